@@ -1,0 +1,45 @@
+#pragma once
+// Keys and pointer state of the current frame, filled from the platform's events.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vec.h"
+
+namespace engine {
+
+// The keys the game and its tools look at. Escape doubles as the phone's back key.
+enum class Key : uint8_t { Escape, S, Space, Enter, F1, F2, F12, Count };
+
+struct PointerSample {
+    enum class Phase : uint8_t { Down, Up, Move, Wheel };
+    Phase phase;
+    int pointerId;
+    Vec2 screen;  // pixels, origin top-left
+    float wheel = 0;
+};
+
+class Input {
+public:
+    bool GetKeyDown(Key key) const { return down_[Index(key)]; }
+    bool GetKey(Key key) const { return held_[Index(key)]; }
+    bool GetKeyUp(Key key) const { return up_[Index(key)]; }
+
+    // Pointer events of this frame, in arrival order (the event system routes them).
+    const std::vector<PointerSample>& PointerSamples() const { return pointer_; }
+    Vec2 PointerPosition() const { return pointerPosition_; }
+
+    // ---- engine side ----
+    void BeginFrame();
+    void SetKey(Key key, bool down);
+    void AddPointer(const PointerSample& sample);
+
+private:
+    static size_t Index(Key key) { return static_cast<size_t>(key); }
+    static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+    std::array<bool, kKeys> down_{}, held_{}, up_{};
+    std::vector<PointerSample> pointer_;
+    Vec2 pointerPosition_{};
+};
+
+}  // namespace engine

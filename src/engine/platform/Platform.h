@@ -1,0 +1,44 @@
+#pragma once
+// What the engine needs from the machine it runs on: a clock, input and window events.
+// The SDL backend opens a window; the headless backend runs on a virtual clock.
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/math/Vec.h"
+
+namespace engine {
+
+struct PlatformEvent {
+    enum class Type {
+        PointerDown, PointerUp, PointerMove, Wheel,
+        KeyDown, KeyUp,
+        FocusGained, FocusLost,
+        Pause, Resume,   // the application was hidden / shown again
+        Quit,
+        NetworkChange,   // value: 0 none, 1 carrier, 2 local network
+    };
+    Type type;
+    Vec2 position{};  // pixels, origin top-left
+    int pointerId = 0;
+    Key key = Key::Count;
+    float wheel = 0;
+    int value = 0;
+};
+
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual bool IsHeadless() const = 0;
+    // Waits as the frame rate asks and gives the real seconds since the previous frame.
+    virtual double AdvanceClock(int targetFrameRate) = 0;
+    virtual void PollEvents(std::vector<PlatformEvent>& out) = 0;
+    // The screen the game sees, in pixels (portrait: width < height).
+    virtual Vec2 ScreenSize() const = 0;
+    virtual ScreenRect SafeArea() const { const Vec2 s = ScreenSize(); return {0, 0, s.x, s.y}; }
+};
+
+}  // namespace engine
