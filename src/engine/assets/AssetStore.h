@@ -1,0 +1,132 @@
+#pragma once
+// The asset store: every file under the content root's "Assets/AddressableAssets/" has an
+// address (its path from the content root, e.g. "Assets/AddressableAssets/Table/ValueTable.json").
+// A catalog written at build time lists them; the store answers resource locators with their
+// keys and the locations a key finds, loads one asset of a kind by address, and loads a list of
+// locations with one completion.
+//
+// Loading reads and decodes on a small worker pool; completions run on the main thread in a
+// later frame (never inside the call that asked). In headless mode completions are delivered in
+// request order, so runs are reproducible. Failures (an unknown address, one that leaves the
+// content root, a file that does not decode, an object of another kind than asked) fail the
+// returned task with an AssetError whose message names the address.
+//
+// Asset kinds are plug-ins: each subsystem registers how to decode its files (by extension) and,
+// optionally, a finishing step on the main thread (a texture upload).
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/task/Task.h"
+
+namespace engine {
+
+class Engine;
+
+struct AssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One addressable file.
+struct ResourceLocation {
+    std::string primaryKey;  // its address
+    std::string internalId;  // the file path below the content root
+    std::string kind;        // the kind its extension decodes to ("" when none is registered)
+};
+
+// A named set of keys, each of which finds one or more locations (an address finds its file;
+// a label finds every file that carries it).
+class ResourceLocator {
+public:
+    virtual ~ResourceLocator() = default;
+    virtual const std::string& LocatorId() const = 0;
+    virtual const std::vector<std::string>& Keys() const = 0;
+    // Appends the locations the key finds; false when it finds none.
+    virtual bool Locate(const std::string& key, std::vector<const ResourceLocation*>& out) const = 0;
+};
+
+// What a decoder gets: the file's bytes and where it came from. Runs on a worker thread:
+// touch no game or scene state.
+struct AssetSource {
+    std::string address;
+    std::string name;  // file name without extension
+    std::filesystem::path path;
+    std::string bytes;
+    // Loads another asset this one depends on (a template's sprites, an atlas's images) and
+    // waits for it; for use inside decoders only.
+    std::function<std::shared_ptr<Asset>(const std::string& address)> dependency;
+};
+
+struct AssetKind {
+    std::string name;                     // "SpriteAtlas"
+    std::vector<std::string> extensions;  // {".spriteatlas"}
+    // Worker thread. Throws AssetError (or any std::exception) with a message on bad input.
+    std::function<std::shared_ptr<Asset>(const AssetSource&)> decode;
+    // Main thread, after decode and before the load completes; may be empty.
+    std::function<void(Asset&)> finish;
+};
+
+class AssetStore {
+public:
+    explicit AssetStore(Engine& engine);
+    ~AssetStore();
+    AssetStore(const AssetStore&) = delete;
+    AssetStore& operator=(const AssetStore&) = delete;
+
+    // Where content lives; the catalog is read from "<root>/catalog.json".
+    void SetContentRoot(std::filesystem::path root);
+    const std::filesystem::path& ContentRoot() const { return root_; }
+    // Reads the catalog on a worker; completes on the main thread. Loads before it has
+    // completed find no addresses.
+    Task<void> Initialize();
+    bool IsInitialized() const;
+
+    void RegisterKind(AssetKind kind);
+    const AssetKind* KindForExtension(std::string_view extension) const;
+
+    const std::vector<std::unique_ptr<ResourceLocator>>& Locators() const;
+    // The locations whose address the catalog lists for `key` (nullptr when none).
+    const ResourceLocation* FindLocation(const std::string& address) const;
+
+    // One asset of kind T at the address. T derives from Asset.
+    template <class T>
+    Task<std::shared_ptr<T>> Load(std::string address);
+    // One asset of whatever kind its extension gives.
+    Task<std::shared_ptr<Asset>> LoadAny(std::string address);
+    // Every location in order (duplicates included), as any kind (kindName empty) or as one
+    // kind; one completion with every object in the same order. A failure of any fails all.
+    Task<std::vector<std::shared_ptr<Asset>>> LoadLocations(std::vector<const ResourceLocation*> locations,
+                                                            std::string kindName = {});
+
+    // Blocking load for tools and tests (never on the main thread of a running game).
+    std::shared_ptr<Asset> LoadNow(const std::string& address);
+
+    struct Stats {
+        size_t requests = 0;
+        size_t filesRead = 0;
+    };
+    const Stats& GetStats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::filesystem::path root_;
+};
+
+template <class T>
+Task<std::shared_ptr<T>> AssetStore::Load(std::string address) {
+    std::shared_ptr<Asset> any = co_await LoadAny(address);
+    auto typed = std::dynamic_pointer_cast<T>(any);
+    if (!typed) {
+        throw AssetError("'" + address + "' is a " + std::string(any ? any->Kind() : "nothing") +
+                         ", not a " + std::string(T::kKind));
+    }
+    co_return typed;
+}
+
+}  // namespace engine

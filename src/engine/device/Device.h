@@ -1,0 +1,87 @@
+#pragma once
+// The device services: system language, versions and identifiers, the persistent data folder,
+// the editor test, quitting, opening an address, internet reachability, screen size and safe
+// area. An engine service; the app fills its settings from the command line, tests set them.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+class Engine;
+
+enum class SystemLanguage { Unknown, English, Chinese, ChineseSimplified, ChineseTraditional, Japanese, Other };
+
+// 0: not reachable, 1: through the carrier's data network, 2: through a local network.
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+
+class Device {
+public:
+    explicit Device(Engine& engine);
+
+    // ---- language ----
+    // A locale such as "zh-TW", "ja", "fr-FR": the override, else the system's first preferred.
+    std::string Locale() const;
+    SystemLanguage Language() const;
+    static SystemLanguage LanguageOfLocale(const std::string& locale);
+    void SetLocaleOverride(std::optional<std::string> locale) { localeOverride_ = std::move(locale); }
+
+    // ---- identity ----
+    const std::string& AppVersion() const { return appVersion_; }
+    void SetAppVersion(std::string v) { appVersion_ = std::move(v); }
+    const std::string& PackageId() const { return packageId_; }
+    void SetPackageId(std::string id) { packageId_ = std::move(id); }
+    // A stable identifier of this machine: a hash of its machine id and the package id, never
+    // the machine id itself.
+    std::string DeviceUniqueIdentifier() const;
+
+    // ---- files ----
+    // The persistent data folder (created when first asked): the override, else
+    // $XDG_DATA_HOME/sudsy or ~/.local/share/sudsy.
+    std::filesystem::path DataFolder() const;
+    void SetDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
+    bool IsEditor() const { return editor_; }
+    void SetEditor(bool editor) { editor_ = editor; }
+
+    // ---- actions ----
+    void Quit();
+    // Hands the address to the system's handler (never through a shell). In headless runs, and
+    // whenever a recorder is set, the address is only recorded.
+    void OpenURL(const std::string& url);
+    const std::vector<std::string>& OpenedURLs() const { return openedUrls_; }
+    void SetUrlRecorderOnly(bool recordOnly) { recordOnly_ = recordOnly; }
+
+    // ---- network ----
+    NetworkReachability InternetReachability();
+    // Fixes the reachability (the --network option, script events, tests); nullopt detects it.
+    void SetReachabilityOverride(std::optional<NetworkReachability> r) { reachabilityOverride_ = r; }
+
+    // ---- screen ----
+    Vec2 ScreenSize() const;
+    ScreenRect SafeArea() const;
+
+private:
+    NetworkReachability DetectReachability();
+
+    Engine& engine_;
+    std::optional<std::string> localeOverride_;
+    std::string appVersion_;
+    std::string packageId_ = "games.sudsy.bathtime";
+    std::filesystem::path dataFolder_;
+    bool editor_ = false;
+    bool recordOnly_ = false;
+    std::vector<std::string> openedUrls_;
+    std::optional<NetworkReachability> reachabilityOverride_;
+    NetworkReachability detected_ = NetworkReachability::NotReachable;
+    double detectedAt_ = -1e9;
+};
+
+// SHA-256 of the bytes, as 64 lower-case hex digits.
+std::string Sha256Hex(std::string_view bytes);
+
+}  // namespace engine

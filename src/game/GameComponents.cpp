@@ -1,0 +1,13 @@
+// The one list of game component registrations. Each subsystem offers a Register...Components
+// function; add it here.
+#include "game/GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace sudsy {
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace sudsy
