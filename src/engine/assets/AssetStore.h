@@ -57,6 +57,9 @@ struct AssetSource {
     std::string name;  // file name without extension
     std::filesystem::path path;
     std::string bytes;
+    // For a location declared by a manifest (several addresses served by one file, such as
+    // the font manifest): the manifest's entry name; empty for a plain file.
+    std::string entry;
     // Loads another asset this one depends on (a template's sprites, an atlas's images) and
     // waits for it; for use inside decoders only.
     std::function<std::shared_ptr<Asset>(const std::string& address)> dependency;
