@@ -24,12 +24,12 @@ public:
     std::vector<std::string> SpriteNames() const;
     size_t SpriteCount() const { return sprites_.size(); }
     void AddSprite(std::shared_ptr<const Sprite> sprite) { sprites_[sprite->name] = std::move(sprite); }
-    const std::shared_ptr<Texture>& Texture() const { return texture_; }
-    void SetTexture(std::shared_ptr<class Texture> t) { texture_ = std::move(t); }
+    const std::shared_ptr<engine::Texture>& AtlasTexture() const { return texture_; }
+    void SetAtlasTexture(std::shared_ptr<engine::Texture> t) { texture_ = std::move(t); }
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
-    std::shared_ptr<class Texture> texture_;
+    std::shared_ptr<engine::Texture> texture_;
 };
 
 }  // namespace engine
