@@ -133,15 +133,23 @@ void SceneManager::RequestDestroy(Component* component) {
     component->destroyPending_ = true;
 }
 
-void SceneManager::DestroyNow(Component* c) {
+void SceneManager::DestroyNow(Component* c) { DestroyAll({c}); }
+
+// Every component first stops running, then every one that woke is told it is destroyed.
+void SceneManager::DestroyAll(const std::vector<Component*>& all) {
     Engine& engine = Engine::Current();
-    if (c->running_) {
-        c->running_ = false;
-        c->OnDisable();
+    for (Component* c : all) c->destroyPending_ = true;
+    for (Component* c : all) {
+        if (c->running_) {
+            c->running_ = false;
+            c->OnDisable();
+        }
     }
-    if (c->awoken_) c->OnDestroy();
-    engine.scheduler().StopRoutinesOwnedBy(c->InstanceId());
-    engine.scheduler().CancelOwned(c->InstanceId());
+    for (Component* c : all) {
+        if (c->awoken_) c->OnDestroy();
+        engine.scheduler().StopRoutinesOwnedBy(c->InstanceId());
+        engine.scheduler().CancelOwned(c->InstanceId());
+    }
 }
 
 void SceneManager::DestroyNow(Node* node) {
@@ -150,8 +158,7 @@ void SceneManager::DestroyNow(Node* node) {
         n.destroyPending_ = true;
         for (auto& c : n.components_) all.push_back(c.get());
     });
-    for (Component* c : all) c->destroyPending_ = true;
-    for (Component* c : all) DestroyNow(c);
+    DestroyAll(all);
     std::unique_ptr<Node> owned = node->Detach();
     owned.reset();
 }

@@ -70,6 +70,7 @@ public:
 private:
     void DestroyNow(Node* node);
     void DestroyNow(Component* component);
+    void DestroyAll(const std::vector<Component*>& components);
     void DestroySceneNodes(Scene& scene);
 
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -1,0 +1,100 @@
+// The frame: phase order, fixed steps, time scale and the headless clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/task/Task.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class FrameTest : public testsupport::EngineTest {};
+
+struct Recorder : Component {
+    std::vector<std::string>* out = nullptr;
+    void Start() override { out->push_back("start"); }
+};
+
+TEST_F(FrameTest, OneFrameRunsItsPhasesInOrder) {
+    std::vector<std::string> order;
+    Frames(2);  // clocks past the first fixed step boundary
+    Scheduler& s = E().scheduler();
+    E().AddPhaseHook(FramePhase::AfterInput, [&] { order.push_back("input"); });
+    E().AddPhaseHook(FramePhase::Physics, [&] { order.push_back("physics"); });
+    E().AddPhaseHook(FramePhase::Tweens, [&] { order.push_back("tweens"); });
+    E().AddPhaseHook(FramePhase::Animators, [&] { order.push_back("animators"); });
+    E().AddPhaseHook(FramePhase::Render, [&] { order.push_back("render"); });
+    E().AddPhaseHook(FramePhase::Capture, [&] { order.push_back("capture"); });
+    E().AddPhaseHook(FramePhase::Present, [&] { order.push_back("present"); });
+    s.EveryFixedStep([&](int64_t) { order.push_back("fixed"); });
+    s.EveryFrame([&](int64_t) { order.push_back("frame"); });
+    s.After(Clock::Game, 0, [&] { order.push_back("timer"); });
+    s.Post([&] { order.push_back("posted"); });
+    s.StartRoutine([&]() -> Task<void> {
+        co_await NextFixedStep{};
+        order.push_back("fixed-wait");
+    });
+    Node::Create("n")->AddComponent<Recorder>().out = &order;
+
+    E().RunFrame();  // frame 2 ends at 0.05 s: exactly one fixed step (0.04) falls in it
+    const std::vector<std::string> expected = {"input", "fixed",  "physics",   "fixed-wait", "start",
+                                               "frame", "timer",  "posted",    "tweens",     "animators",
+                                               "render", "capture", "present"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(FrameTest, SixHundredHeadlessFramesAreTenSecondsAndFiveHundredFixedSteps) {
+    Frames(600);
+    EXPECT_NEAR(E().time().GameTime(), 10.0, 1e-9);
+    EXPECT_NEAR(E().time().RealTime(), 10.0, 1e-9);
+    EXPECT_EQ(E().time().FixedStepCount(), 500);
+    EXPECT_EQ(E().time().FrameCount(), 599);
+}
+
+TEST_F(FrameTest, TimeScaleZeroStopsFixedStepsAndGameWaitsButNotRealWaits) {
+    bool gameWaitDone = false, realWaitDone = false;
+    E().scheduler().StartRoutine([&]() -> Task<void> {
+        co_await WaitSeconds(0.5);
+        gameWaitDone = true;
+    });
+    E().scheduler().StartRoutine([&]() -> Task<void> {
+        co_await WaitRealSeconds(0.5);
+        realWaitDone = true;
+    });
+    E().time().SetTimeScale(0);
+    const int64_t steps = E().time().FixedStepCount();
+    const double gameTime = E().time().GameTime();
+    Frames(60);
+    EXPECT_EQ(E().time().FixedStepCount(), steps);
+    EXPECT_EQ(E().time().GameTime(), gameTime);
+    EXPECT_FALSE(gameWaitDone);
+    EXPECT_TRUE(realWaitDone);
+
+    E().time().SetTimeScale(1);
+    Frames(31);
+    EXPECT_TRUE(gameWaitDone);
+}
+
+TEST_F(FrameTest, TimeScaleTwoDoublesGameTimeAndFixedSteps) {
+    E().time().SetTimeScale(2);
+    Frames(60);
+    EXPECT_NEAR(E().time().GameTime(), 2.0, 1e-9);
+    EXPECT_NEAR(E().time().RealTime(), 1.0, 1e-9);
+    EXPECT_EQ(E().time().FixedStepCount(), 100);
+}
+
+TEST_F(FrameTest, FramePhaseCallbackFailureIsLoggedAndTheFrameGoesOn) {
+    bool later = false;
+    E().scheduler().EveryFrame([](int64_t) { throw std::runtime_error("boom"); });
+    E().scheduler().EveryFrame([&](int64_t) { later = true; });
+    Frames(1);
+    EXPECT_TRUE(later);
+    EXPECT_TRUE(Log().Contains(LogLevel::Error, "A frame callback failed: boom"));
+}
+
+}  // namespace
