@@ -43,10 +43,12 @@ TEST_F(TaskTest, ATaskRunsAtOnceUntilItsFirstWait) {
 
 TEST_F(TaskTest, ADroppedTaskStillFinishes) {
     bool done = false;
-    [&]() -> Task<void> {
+    // The lambda outlives its coroutine (captures live in the closure, not the frame).
+    auto body = [&]() -> Task<void> {
         co_await WaitSeconds(0.1);
         done = true;
-    }();
+    };
+    body();
     Frames(10);
     EXPECT_TRUE(done);
     EXPECT_EQ(E().scheduler().PendingWaitCount(), 0u);
