@@ -1,11 +1,12 @@
 // The one list of engine component registrations. Each subsystem offers a Register...Components
 // function; add it here.
 #include "engine/core/ComponentRegistry.h"
+#include "engine/physics/PhysicsComponents.h"
 
 namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-    (void)registry;
+    RegisterPhysicsComponents(registry);
 }
 
 }  // namespace engine

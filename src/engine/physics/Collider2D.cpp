@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics2D.h"
+
 namespace engine {
 
 namespace {
@@ -25,7 +28,17 @@ bool InsideConvex(const Vec2 (&pts)[4], Vec2 p) {
 
 }  // namespace
 
-void Collider2D::SetIsTrigger(bool isTrigger) { isTrigger_ = isTrigger; }
+void Collider2D::SetIsTrigger(bool isTrigger) {
+    if (isTrigger_ == isTrigger) return;
+    isTrigger_ = isTrigger;
+    if (Physics2D* world = Physics2D::Find(); world && bodySlot_ >= 0) world->TriggerFlagChanged(*this);
+}
+
+void Collider2D::OnEnable() { Engine::Current().Service<Physics2D>().Add(*this); }
+
+void Collider2D::OnDisable() {
+    if (Physics2D* world = Physics2D::Find()) world->Remove(*this);
+}
 
 bool Collider2D::OverlapPoint(Vec2 world) const {
     const WorldShape2D s = GetWorldShape();

@@ -46,6 +46,9 @@ public:
     Vec3 BoundsCenter() const { return Bounds().center; }
     Vec3 BoundsExtents() const { return Bounds().extents; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 protected:
     Collider2D() = default;
 
