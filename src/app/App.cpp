@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessPlatform.h"
 
@@ -32,6 +33,7 @@ int RunHeadless(const AppOptions& options) {
         engine.log().AddSink(std::move(file));
     }
     engine.SetPlatform(std::make_unique<engine::HeadlessPlatform>());
+    if (!options.audioOut.empty() && !engine.Service<engine::AudioSystem>().CaptureTo(options.audioOut)) return 2;
 
     const int64_t frames = options.frames
                                ? *options.frames

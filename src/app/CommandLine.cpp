@@ -62,6 +62,8 @@ const std::vector<OptionSpec>& Options() {
          }},
         {"--log", "FILE", "write every log line with its level and frame number to FILE",
          [](AppOptions& o, const std::string& v) { o.logFile = v; return std::string(); }},
+        {"--audio-out", "FILE", "headless: write everything mixed during the run to FILE (WAV, 48 kHz stereo)",
+         [](AppOptions& o, const std::string& v) { o.audioOut = v; return std::string(); }},
     };
     return options;
 }

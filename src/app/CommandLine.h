@@ -14,6 +14,7 @@ struct AppOptions {
     std::optional<double> seconds;
     uint64_t seed = 0;
     std::string logFile;
+    std::string audioOut;  // headless: WAV file of everything mixed
 };
 
 struct ParseResult {

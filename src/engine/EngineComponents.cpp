@@ -1,12 +1,14 @@
 // The one list of engine component registrations. Each subsystem offers a Register...Components
 // function; add it here.
 #include "engine/core/ComponentRegistry.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 
 namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
+    RegisterAudioComponents(registry);
 }
 
 }  // namespace engine

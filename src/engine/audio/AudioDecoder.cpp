@@ -1,0 +1,108 @@
+#include "engine/audio/AudioDecoder.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/assets/AssetStore.h"
+
+namespace engine {
+
+namespace {
+
+// libsndfile reads through these callbacks straight from the bytes in memory.
+struct MemoryFile {
+    std::string_view bytes;
+    sf_count_t offset = 0;
+};
+
+sf_count_t MemLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
+
+sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
+    auto* f = static_cast<MemoryFile*>(user);
+    const auto size = static_cast<sf_count_t>(f->bytes.size());
+    sf_count_t base = whence == SEEK_CUR ? f->offset : whence == SEEK_END ? size : 0;
+    f->offset = std::clamp<sf_count_t>(base + offset, 0, size);
+    return f->offset;
+}
+
+sf_count_t MemRead(void* ptr, sf_count_t count, void* user) {
+    auto* f = static_cast<MemoryFile*>(user);
+    const auto size = static_cast<sf_count_t>(f->bytes.size());
+    const sf_count_t n = std::clamp<sf_count_t>(size - f->offset, 0, count);
+    std::memcpy(ptr, f->bytes.data() + f->offset, static_cast<size_t>(n));
+    f->offset += n;
+    return n;
+}
+
+sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->offset; }
+
+// Catmull-Rom interpolation between frames; good enough for the odd clip that is not 48 kHz.
+std::vector<float> Resample(const std::vector<float>& stereo, int rate) {
+    const int64_t inFrames = static_cast<int64_t>(stereo.size() / 2);
+    const double step = static_cast<double>(rate) / kAudioSampleRate;
+    const auto outFrames = static_cast<int64_t>(std::floor(static_cast<double>(inFrames) / step));
+    std::vector<float> out(static_cast<size_t>(outFrames) * 2);
+    auto at = [&](int64_t i, int c) {
+        i = std::clamp<int64_t>(i, 0, inFrames - 1);
+        return stereo[static_cast<size_t>(i * 2 + c)];
+    };
+    for (int64_t o = 0; o < outFrames; ++o) {
+        const double pos = static_cast<double>(o) * step;
+        const auto i = static_cast<int64_t>(pos);
+        const auto t = static_cast<float>(pos - static_cast<double>(i));
+        for (int c = 0; c < 2; ++c) {
+            const float p0 = at(i - 1, c), p1 = at(i, c), p2 = at(i + 1, c), p3 = at(i + 2, c);
+            out[static_cast<size_t>(o * 2 + c)] =
+                p1 + 0.5f * t * (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<float> ToDeviceFormat(const std::vector<float>& interleaved, int channels, int rate) {
+    const size_t frames = channels > 0 ? interleaved.size() / static_cast<size_t>(channels) : 0;
+    std::vector<float> stereo(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        const float* in = &interleaved[i * static_cast<size_t>(channels)];
+        stereo[i * 2] = in[0];
+        stereo[i * 2 + 1] = channels > 1 ? in[1] : in[0];
+    }
+    if (rate != kAudioSampleRate && frames > 0) return Resample(stereo, rate);
+    return stereo;
+}
+
+std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view where) {
+    MemoryFile file{bytes};
+    SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
+    SF_INFO info{};
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (!sf) throw AssetError(fmt::format("'{}' is no sound file that can be read ({})", where, sf_strerror(nullptr)));
+    if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 384000) {
+        sf_close(sf);
+        throw AssetError(fmt::format("'{}' has an unusable format ({} channels at {} Hz)", where, info.channels,
+                                     info.samplerate));
+    }
+    // Read in blocks rather than trusting the header's frame count (MP3 counts are estimates).
+    std::vector<float> samples;
+    std::vector<float> block(static_cast<size_t>(4096 * info.channels));
+    for (;;) {
+        const sf_count_t got = sf_readf_float(sf, block.data(), 4096);
+        if (got <= 0) break;
+        samples.insert(samples.end(), block.begin(), block.begin() + got * info.channels);
+    }
+    const int error = sf_error(sf);
+    sf_close(sf);
+    if (error != SF_ERR_NO_ERROR) throw AssetError(fmt::format("'{}' could not be decoded ({})", where, sf_error_number(error)));
+    return std::make_shared<AudioClip>(ToDeviceFormat(samples, info.channels, info.samplerate));
+}
+
+}  // namespace engine

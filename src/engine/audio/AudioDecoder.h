@@ -1,0 +1,19 @@
+#pragma once
+// Turns the bytes of a sound file (WAV, MP3, and whatever else libsndfile reads: FLAC, Ogg)
+// into a clip in the device format: mono is spread to both sides, more than two channels keep
+// the first two, and other sample rates are resampled to 48 kHz.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+// Throws AssetError naming `where` when the bytes are no sound file it can read.
+std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view where);
+
+// Interleaved frames of `channels` channels at `rate` -> stereo at kAudioSampleRate.
+std::vector<float> ToDeviceFormat(const std::vector<float>& interleaved, int channels, int rate);
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// Sound files decode to the device format: 48 kHz stereo floats, lengths exact (MP3 included,
+// so music loops without a gap), other rates and channel counts converted.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioDecoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bytes of a file libsndfile writes from `frames` frames of `channels` channels.
+std::string Encode(int format, int rate, int channels, const std::vector<float>& interleaved) {
+    const fs::path path = fs::temp_directory_path() / ("sudsy_audio_decode_" + std::to_string(::getpid()) + ".snd");
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+    if (!f) return {};
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+        double quality = 0.3;  // the level the synthesiser uses
+        sf_command(f, SFC_SET_COMPRESSION_LEVEL, &quality, sizeof quality);
+    }
+    sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
+    sf_close(f);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    fs::remove(path);
+    return bytes.str();
+}
+
+// Left at `hzL`, right at `hzR`, so a swap or a lost side shows.
+std::vector<float> Tones(int frames, int rate, double hzL, double hzR) {
+    std::vector<float> s(static_cast<size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        s[2 * i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hzL * i / rate));
+        s[2 * i + 1] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hzR * i / rate));
+    }
+    return s;
+}
+
+double RmsError(const engine::AudioClip& clip, const std::vector<float>& expected) {
+    double sum = 0;
+    const size_t n = std::min(expected.size(), static_cast<size_t>(clip.Frames() * 2));
+    for (size_t i = 0; i < n; ++i) sum += std::pow(clip.Samples()[i] - expected[i], 2);
+    return std::sqrt(sum / static_cast<double>(n));
+}
+
+// Rising zero crossings of one side, per second: the tone's frequency.
+double Frequency(const engine::AudioClip& clip, int side) {
+    int crossings = 0;
+    for (int64_t i = 1; i < clip.Frames(); ++i)
+        crossings += clip.Samples()[2 * (i - 1) + side] < 0 && clip.Samples()[2 * i + side] >= 0;
+    return crossings / clip.Length();
+}
+
+TEST(AudioDecode, LosslessAndCompressedFilesKeepLengthAndSound) {
+    struct Case {
+        const char* what;
+        int format;
+        double tolerance;
+    };
+    const int frames = 48000 + 123;  // not a whole number of MP3 frames
+    const auto tones = Tones(frames, 48000, 440, 660);
+    for (Case c : {Case{"wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1e-4},
+                   Case{"wavfloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1e-7},
+                   Case{"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 5e-3}}) {
+        auto clip = engine::DecodeAudio(Encode(c.format, 48000, 2, tones), c.what);
+        ASSERT_TRUE(clip) << c.what;
+        EXPECT_EQ(clip->Frames(), frames) << c.what;
+        EXPECT_LT(RmsError(*clip, tones), c.tolerance) << c.what;
+    }
+}
+
+TEST(AudioDecode, MonoAndOtherRatesBecomeStereo48k) {
+    struct Case {
+        int rate, channels;
+    };
+    for (Case c : {Case{22050, 1}, Case{44100, 2}, Case{96000, 1}}) {
+        const auto stereo = Tones(c.rate, c.rate, 300, c.channels == 1 ? 300 : 500);  // one second
+        std::vector<float> in;
+        for (size_t i = 0; i < stereo.size(); i += 2) {
+            in.push_back(stereo[i]);
+            if (c.channels == 2) in.push_back(stereo[i + 1]);
+        }
+        auto clip = engine::DecodeAudio(Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.rate, c.channels, in), "tone");
+        EXPECT_NEAR(clip->Frames(), 48000, 2) << c.rate;
+        EXPECT_NEAR(Frequency(*clip, 0), 300, 2) << c.rate;
+        EXPECT_NEAR(Frequency(*clip, 1), c.channels == 1 ? 300 : 500, 2) << c.rate;
+    }
+}
+
+TEST(AudioDecode, BrokenBytesNameTheFile) {
+    for (std::string bytes : {std::string(), std::string("RIFF\x10\0\0\0WAVEjunk", 16), std::string(5000, 'x')}) {
+        try {
+            engine::DecodeAudio(bytes, "Assets/AddressableAssets/Music/Sound/Broken.wav");
+            ADD_FAILURE() << "decoded " << bytes.size() << " bad bytes";
+        } catch (const engine::AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find("'Assets/AddressableAssets/Music/Sound/Broken.wav'"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+}  // namespace
