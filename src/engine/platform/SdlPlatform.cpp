@@ -1,0 +1,226 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+
+namespace {
+
+bool MapKey(SDL_Keycode code, Key& key) {
+    switch (code) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: key = Key::Escape; return true;
+        case SDLK_s: key = Key::S; return true;
+        case SDLK_SPACE: key = Key::Space; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key = Key::Enter; return true;
+        case SDLK_F1: key = Key::F1; return true;
+        case SDLK_F2: key = Key::F2; return true;
+        case SDLK_F12: key = Key::F12; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+ScreenPlacement SdlPlatform::Fit(Vec2 output, Vec2 screen) {
+    if (screen.x <= 0 || screen.y <= 0 || output.x <= 0 || output.y <= 0) return {};
+    const float scale = std::min(output.x / screen.x, output.y / screen.y);
+    return {scale, {(output.x - screen.x * scale) * 0.5f, (output.y - screen.y * scale) * 0.5f}};
+}
+
+Vec2 SdlPlatform::WindowToScreen(Vec2 windowPoint, Vec2 windowPoints, Vec2 outputPixels, Vec2 screen) {
+    if (windowPoints.x <= 0 || windowPoints.y <= 0) return {};
+    const Vec2 pixel{windowPoint.x * outputPixels.x / windowPoints.x, windowPoint.y * outputPixels.y / windowPoints.y};
+    const ScreenPlacement p = Fit(outputPixels, screen);
+    if (p.scale <= 0) return {};
+    return {(pixel.x - p.offset.x) / p.scale, (pixel.y - p.offset.y) / p.scale};
+}
+
+Vec2 SdlPlatform::FitWindow(Vec2 screen, Vec2 usable) {
+    if (screen.x <= 0 || screen.y <= 0) return {360, 640};
+    const float scale = std::min({1.0f, usable.x * 0.95f / screen.x, usable.y * 0.95f / screen.y});
+    return {std::max(1.0f, std::floor(screen.x * scale)), std::max(1.0f, std::floor(screen.y * scale))};
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config, std::string& error) {
+    // Each input device reports once: no mouse made from touches, no touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    p->screen_ = config.screenSize;
+    SDL_Rect usable{0, 0, 1080, 1920};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1080, 1920};
+    const Vec2 size = FitWindow(config.screenSize, {static_cast<float>(usable.w), static_cast<float>(usable.h)});
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  static_cast<int>(size.x), static_cast<int>(size.y), flags);
+    if (!p->window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;  // the destructor quits the subsystem
+    }
+    p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!p->renderer_) {
+        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->device_ = std::make_unique<RenderDevice>(p->renderer_);
+    p->lastCounter_ = SDL_GetPerformanceCounter();
+    return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+    device_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::SetScreenSize(Vec2 size) {
+    if (size.x > 0 && size.y > 0) screen_ = size;
+}
+
+Vec2 SdlPlatform::WindowPoints() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlPlatform::OutputPixels() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return WindowPoints();
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlPlatform::MapWindowPoint(float x, float y) const {
+    return WindowToScreen({x, y}, WindowPoints(), OutputPixels(), screen_);
+}
+
+double SdlPlatform::AdvanceClock(int targetFrameRate) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (targetFrameRate > 0) {
+        const double target = 1.0 / targetFrameRate;
+        for (;;) {
+            const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / frequency;
+            const double left = target - elapsed;
+            if (left <= 0) break;
+            // Sleep most of the wait, then give back the last millisecond in small steps.
+            if (left > 0.002)
+                SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+            else
+                SDL_Delay(0);
+        }
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double delta = static_cast<double>(now - lastCounter_) / frequency;
+    lastCounter_ = now;
+    return delta;
+}
+
+bool SdlPlatform::Translate(const SDL_Event& e, PlatformEvent& out) {
+    using T = PlatformEvent::Type;
+    out = PlatformEvent{T::Quit};
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: out.type = T::Quit; return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (paused_) return false;
+            paused_ = true;
+            out.type = T::Pause;
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (!paused_) return false;
+            paused_ = false;
+            out.type = T::Resume;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = T::FocusGained; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: out.type = T::FocusLost; return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (paused_) return false;
+                    paused_ = true;
+                    out.type = T::Pause;
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (!paused_) return false;
+                    paused_ = false;
+                    out.type = T::Resume;
+                    return true;
+                default: return false;
+            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat || !MapKey(e.key.keysym.sym, out.key)) return false;
+            out.type = e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            out.type = e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp;
+            out.position = MapWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            out.pointerId = 0;
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+            out.type = T::PointerMove;
+            out.position = MapWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            out.pointerId = 0;
+            return true;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            out.type = T::Wheel;
+            out.position = MapWindowPoint(static_cast<float>(x), static_cast<float>(y));
+            out.wheel = e.wheel.preciseY;
+            out.pointerId = 0;
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            const Vec2 points = WindowPoints();
+            out.type = e.type == SDL_FINGERDOWN ? T::PointerDown : e.type == SDL_FINGERUP ? T::PointerUp : T::PointerMove;
+            out.position = WindowToScreen({e.tfinger.x * points.x, e.tfinger.y * points.y}, points, OutputPixels(), screen_);
+            out.pointerId = 1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
+    SDL_Event e;
+    PlatformEvent translated;
+    while (SDL_PollEvent(&e))
+        if (Translate(e, translated)) out.push_back(translated);
+}
+
+RenderDevice* SdlPlatform::Device() {
+    if (!device_) return nullptr;
+    const ScreenPlacement p = Fit(OutputPixels(), screen_);
+    device_->SetScreenPlacement(screen_, p.scale, p.offset);
+    return device_.get();
+}
+
+void SdlPlatform::Present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The windowed backend: an SDL2 window in portrait (the game's screen scaled to fit the display,
+// letterboxed when the window's shape differs), its GPU renderer, input and window events, and
+// pacing to the target frame rate.
+//
+// Pointer positions reach the game in its screen pixels whatever the window's size or the
+// display's pixel density. Touch and mouse are never delivered twice: SDL is told not to make
+// mouse events from touches (nor touches from the mouse), and mouse events that still carry the
+// touch id are dropped. Escape and the Android back key both arrive as Key::Escape.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class RenderDevice;
+
+struct SdlPlatformConfig {
+    Vec2 screenSize{1080, 1920};  // the screen the game sees, in pixels
+    std::string title = "Sudsy";
+    bool hidden = false;          // no window on the desktop (tests under a virtual display)
+};
+
+// Where the game's screen sits in an output of some size: scale and top-left offset.
+struct ScreenPlacement {
+    float scale = 1;
+    Vec2 offset{};
+};
+
+class SdlPlatform final : public Platform {
+public:
+    // Null with `error` set when SDL's video, the window or every renderer fails.
+    static std::unique_ptr<SdlPlatform> Create(const SdlPlatformConfig& config, std::string& error);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    bool IsHeadless() const override { return false; }
+    double AdvanceClock(int targetFrameRate) override;
+    void PollEvents(std::vector<PlatformEvent>& out) override;
+    Vec2 ScreenSize() const override { return screen_; }
+    void SetScreenSize(Vec2 size);
+
+    // The window's drawing surface, placed for this frame.
+    RenderDevice* Device();
+    void Present();
+    SDL_Window* Window() const { return window_; }
+
+    // Translates one SDL event; false when the game does not see it.
+    bool Translate(const SDL_Event& event, PlatformEvent& out);
+
+    // ---- the mapping, pure so it can be checked without a display ----
+    // The game's screen fitted (aspect kept, centred) into an output of that many pixels.
+    static ScreenPlacement Fit(Vec2 output, Vec2 screen);
+    // A window point (SDL's window coordinates) to game screen pixels; the window has
+    // `windowPoints` points and `outputPixels` pixels (more on high-DPI displays).
+    static Vec2 WindowToScreen(Vec2 windowPoint, Vec2 windowPoints, Vec2 outputPixels, Vec2 screen);
+    // The window size in points that shows the screen whole inside the usable display area.
+    static Vec2 FitWindow(Vec2 screen, Vec2 usableDisplay);
+
+private:
+    SdlPlatform() = default;
+    Vec2 WindowPoints() const;
+    Vec2 OutputPixels() const;
+    Vec2 MapWindowPoint(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<RenderDevice> device_;
+    Vec2 screen_{1080, 1920};
+    uint64_t lastCounter_ = 0;
+    bool paused_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The one drawing surface of a frame: an SDL_Renderer (the window's GPU renderer, or the software
+// renderer over an off-screen surface), seen in the game's screen pixels (origin top-left).
+// Uploads textures on first use and keeps them while their Texture lives.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Vec.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture;
+
+// A rectangle of pixels; x, y top-left.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+class RenderDevice {
+public:
+    // Draws into `renderer` (not owned). `outputScale` and `outputOffset` place the game's screen
+    // in the renderer's output (letterboxing a window); identity for an off-screen surface.
+    explicit RenderDevice(SDL_Renderer* renderer);
+    // An off-screen software surface of that size in pixels, owned by the device.
+    static std::unique_ptr<RenderDevice> CreateOffscreen(int width, int height);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    bool IsValid() const { return renderer_ != nullptr; }
+    SDL_Renderer* NativeRenderer() const { return renderer_; }
+
+    // Where the game's screen (screenSize pixels) sits in the output; recomputed per frame.
+    void SetScreenPlacement(Vec2 screenSize, float scale, Vec2 offset);
+    Vec2 ScreenSize() const { return screen_; }
+
+    void Clear(Color color);
+    // A quad with the texture's `source` rectangle; corners in screen pixels in the order
+    // top-left, top-right, bottom-right, bottom-left. A null texture fills with the colour.
+    void DrawQuad(const std::shared_ptr<Texture>& texture, PixelRect source, const Vec2 corners[4], Color color);
+    // Limits drawing to a screen rectangle; nullopt draws everywhere again.
+    void SetClip(std::optional<PixelRect> clip);
+
+    // The game's screen as shown, RGBA rows top first (0xAABBGGRR in memory order R,G,B,A).
+    bool ReadScreen(int& width, int& height, std::vector<uint32_t>& rgba);
+    // Quads drawn since the last Clear (for benchmarks and tests).
+    int QuadCount() const { return quads_; }
+    // Frees uploads whose Texture has gone.
+    void PurgeTextures();
+
+private:
+    SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // owned, off-screen only
+    bool ownsRenderer_ = false;
+    uint64_t generation_;
+    Vec2 screen_{};
+    float scale_ = 1;
+    Vec2 offset_{};
+    int quads_ = 0;
+    int framesSincePurge_ = 0;
+    struct Upload_ {
+        std::weak_ptr<Texture> texture;
+        SDL_Texture* handle = nullptr;
+    };
+    std::unordered_map<const Texture*, Upload_> uploads_;
+};
+
+}  // namespace engine

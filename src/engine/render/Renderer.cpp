@@ -1,0 +1,178 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/device/Device.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDraw.h"
+
+namespace engine {
+
+namespace {
+
+// Writes beside the target and renames, so a reader never sees half a picture.
+bool WritePng(const std::filesystem::path& file, int width, int height, std::vector<uint32_t>& rgba,
+              std::string& error) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    const std::filesystem::path temp = file.string() + ".part";
+    const bool saved = IMG_SavePNG(surface, temp.string().c_str()) == 0;
+    if (!saved) error = IMG_GetError();
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        error = ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine) : engine_(engine) {
+    engine_.AddPhaseHook(FramePhase::Render, [this] { OnRender(); });
+    engine_.AddPhaseHook(FramePhase::Capture, [this] { OnCapture(); });
+    engine_.AddPhaseHook(FramePhase::Present, [this] { OnPresent(); });
+}
+
+Renderer::~Renderer() = default;
+
+Vec2 Renderer::ScreenSize() const { return engine_.platform().ScreenSize(); }
+
+void Renderer::RequestScreenshot(std::filesystem::path file, ScreenshotDone done) {
+    if (file.is_relative()) file = engine_.Service<Device>().DataFolder() / file;
+    pending_.push_back({std::move(file), std::move(done)});
+}
+
+RenderDevice* Renderer::ActiveDevice() {
+    if (auto* sdl = dynamic_cast<SdlPlatform*>(&engine_.platform())) return sdl->Device();
+    const Vec2 size = ScreenSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    if (w <= 0 || h <= 0) return nullptr;
+    if (!offscreen_ || offscreen_->ScreenSize().x != size.x || offscreen_->ScreenSize().y != size.y) {
+        offscreen_ = RenderDevice::CreateOffscreen(w, h);
+        if (!offscreen_->IsValid()) {
+            engine_.log().Error(fmt::format("Renderer: cannot make an off-screen surface of {} x {}: {}", w, h,
+                                            SDL_GetError()));
+            offscreen_.reset();
+            return nullptr;
+        }
+    }
+    return offscreen_.get();
+}
+
+void Renderer::OnRender() {
+    drewThisFrame_ = false;
+    const bool windowed = dynamic_cast<SdlPlatform*>(&engine_.platform()) != nullptr;
+    if (!windowed && !drawEveryFrame_ && pending_.empty()) return;
+    DrawNow();
+}
+
+void Renderer::DrawNow() {
+    RenderDevice* device = ActiveDevice();
+    if (!device) return;
+    Draw(*device);
+    drewThisFrame_ = true;
+}
+
+void Renderer::Collect() {
+    camera_ = nullptr;
+    drawables_.clear();
+    canvases_.clear();
+    for (Scene* scene : engine_.scenes().LoadedScenes()) {
+        for (size_t r = 0; r < scene->RootCount(); ++r) {
+            scene->Root(r)->Walk([this](Node& node) {
+                if (!node.ActiveInHierarchy() || node.IsDestroyed()) return;
+                for (auto& c : node.Components()) {
+                    if (!c->IsActiveAndEnabled()) continue;
+                    if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && !camera_) camera_ = cam;
+                    if (auto* d = dynamic_cast<const IWorldDrawable*>(c.get())) drawables_.push_back(d);
+                    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->IsRootCanvas())
+                        canvases_.push_back(canvas);
+                }
+            });
+        }
+    }
+}
+
+void Renderer::Draw(RenderDevice& device) {
+    Collect();
+    const Vec2 screen = device.ScreenSize();
+    device.Clear(camera_ ? camera_->BackgroundColor() : Color::Black());
+    if (camera_) {
+        quads_.clear();
+        for (const IWorldDrawable* d : drawables_) d->CollectWorldQuads(quads_);
+        std::stable_sort(quads_.begin(), quads_.end(),
+                         [](const WorldQuad& a, const WorldQuad& b) { return a.sortingOrder < b.sortingOrder; });
+        const float ppu = camera_->PixelsPerUnit(screen);
+        const Vec2 centre = camera_->WorldToScreen({0, 0}, screen);
+        // World units to screen pixels: y flips.
+        const Affine2D view{ppu, 0, 0, -ppu, centre.x, centre.y};
+        for (const WorldQuad& q : quads_) {
+            const Sprite& s = *q.sprite;
+            const float w = s.width / s.pixelsPerUnit, h = s.height / s.pixelsPerUnit;
+            const float x0 = -s.pivot.x * w, x1 = (1 - s.pivot.x) * w;
+            const float y0 = -s.pivot.y * h, y1 = (1 - s.pivot.y) * h;
+            const Affine2D m = view * q.transform;
+            const Vec2 corners[4] = {m.Apply({x0, y1}), m.Apply({x1, y1}), m.Apply({x1, y0}), m.Apply({x0, y0})};
+            device.DrawQuad(s.texture, {s.x, s.y, s.width, s.height}, corners, q.color);
+        }
+    }
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    for (Canvas* canvas : canvases_) DrawCanvas(*canvas, device, screen);
+    device.SetClip(std::nullopt);
+    ++stats_.framesDrawn;
+    stats_.quads = device.QuadCount();
+}
+
+bool Renderer::ReadLastFrame(int& width, int& height, std::vector<uint32_t>& rgba) {
+    RenderDevice* device = ActiveDevice();
+    return device && device->ReadScreen(width, height, rgba);
+}
+
+void Renderer::OnCapture() {
+    if (pending_.empty()) return;
+    auto pending = std::move(pending_);
+    pending_.clear();
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    const bool have = drewThisFrame_ && ReadLastFrame(w, h, pixels);
+    for (auto& p : pending) {
+        std::string error = have ? std::string() : std::string("nothing was drawn");
+        const bool ok = have && WritePng(p.file, w, h, pixels, error);
+        if (ok)
+            engine_.log().Info(fmt::format("Screenshot: {}", p.file.string()));
+        else
+            engine_.log().Error(fmt::format("Screenshot: cannot write '{}': {}", p.file.string(), error));
+        if (p.done) p.done(ok, p.file);
+    }
+}
+
+void Renderer::OnPresent() {
+    if (auto* sdl = dynamic_cast<SdlPlatform*>(&engine_.platform()); sdl && drewThisFrame_) sdl->Present();
+}
+
+}  // namespace engine

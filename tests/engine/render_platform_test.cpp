@@ -1,0 +1,128 @@
+// The SDL window backend: screen mapping and event translation, on SDL's off-screen video driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/platform/SdlPlatform.h"
+
+namespace {
+
+using engine::PlatformEvent;
+using engine::SdlPlatform;
+using engine::Vec2;
+
+TEST(SdlPlatformMapping, WindowPointsReachTheGameInScreenPixels) {
+    struct Case {
+        const char* what;
+        Vec2 point, windowPoints, outputPixels, screen, expected;
+    };
+    const Case cases[] = {
+        {"same size", {540, 960}, {1080, 1920}, {1080, 1920}, {1080, 1920}, {540, 960}},
+        {"half-size window", {270, 480}, {540, 960}, {540, 960}, {1080, 1920}, {540, 960}},
+        {"high-DPI: twice the pixels of points", {135, 240}, {270, 480}, {540, 960}, {1080, 1920}, {540, 960}},
+        {"letterboxed sideways: bars left and right", {500, 0}, {1000, 960}, {1000, 960}, {1080, 1920}, {540, 0}},
+        {"letterboxed: top bar", {270, 160}, {540, 1280}, {540, 1280}, {1080, 1920}, {540, 0}},
+        {"other screen the game sees", {100, 200}, {400, 800}, {400, 800}, {720, 1440}, {180, 360}},
+    };
+    for (const Case& c : cases) {
+        const Vec2 got = SdlPlatform::WindowToScreen(c.point, c.windowPoints, c.outputPixels, c.screen);
+        EXPECT_NEAR(got.x, c.expected.x, 0.01) << c.what;
+        EXPECT_NEAR(got.y, c.expected.y, 0.01) << c.what;
+    }
+}
+
+TEST(SdlPlatformMapping, WindowFitsTheDisplayInPortrait) {
+    const Vec2 w = SdlPlatform::FitWindow({1080, 1920}, {1920, 1080});
+    EXPECT_LE(w.y, 1080);
+    EXPECT_NEAR(w.x / w.y, 1080.0 / 1920.0, 0.01);
+    const Vec2 big = SdlPlatform::FitWindow({1080, 1920}, {4000, 4000});
+    EXPECT_EQ(big.x, 1080);  // never larger than the screen the game sees
+    EXPECT_EQ(big.y, 1920);
+}
+
+class SdlPlatformEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        std::string error;
+        platform_ = SdlPlatform::Create({{1080, 1920}, "test", true}, error);
+        ASSERT_TRUE(platform_) << error;
+    }
+    std::unique_ptr<SdlPlatform> platform_;
+};
+
+TEST_F(SdlPlatformEvents, BackKeyAndEscapeAreTheSameKey) {
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        PlatformEvent out;
+        ASSERT_TRUE(platform_->Translate(e, out));
+        EXPECT_EQ(out.type, PlatformEvent::Type::KeyDown);
+        EXPECT_EQ(out.key, engine::Key::Escape);
+    }
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.keysym.sym = SDLK_ESCAPE;
+    repeat.key.repeat = 1;
+    PlatformEvent out;
+    EXPECT_FALSE(platform_->Translate(repeat, out)) << "held keys do not press again";
+}
+
+TEST_F(SdlPlatformEvents, TouchIsNotDeliveredTwice) {
+    SDL_Event fromTouch{};
+    fromTouch.type = SDL_MOUSEBUTTONDOWN;
+    fromTouch.button.which = SDL_TOUCH_MOUSEID;
+    fromTouch.button.button = SDL_BUTTON_LEFT;
+    PlatformEvent out;
+    EXPECT_FALSE(platform_->Translate(fromTouch, out));
+
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    ASSERT_TRUE(platform_->Translate(finger, out));
+    EXPECT_EQ(out.type, PlatformEvent::Type::PointerDown);
+    EXPECT_NEAR(out.position.x, 540, 1);
+    EXPECT_NEAR(out.position.y, 480, 1);
+
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.which = 0;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    EXPECT_TRUE(platform_->Translate(mouse, out));
+    EXPECT_EQ(out.type, PlatformEvent::Type::PointerDown);
+}
+
+TEST_F(SdlPlatformEvents, MinimisingPausesOnceAndRestoringResumes) {
+    auto window = [&](Uint8 what, PlatformEvent& out) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return platform_->Translate(e, out);
+    };
+    PlatformEvent out;
+    ASSERT_TRUE(window(SDL_WINDOWEVENT_MINIMIZED, out));
+    EXPECT_EQ(out.type, PlatformEvent::Type::Pause);
+    EXPECT_FALSE(window(SDL_WINDOWEVENT_HIDDEN, out)) << "already paused";
+    ASSERT_TRUE(window(SDL_WINDOWEVENT_RESTORED, out));
+    EXPECT_EQ(out.type, PlatformEvent::Type::Resume);
+    ASSERT_TRUE(window(SDL_WINDOWEVENT_FOCUS_LOST, out));
+    EXPECT_EQ(out.type, PlatformEvent::Type::FocusLost);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_TRUE(platform_->Translate(quit, out));
+    EXPECT_EQ(out.type, PlatformEvent::Type::Quit);
+}
+
+TEST_F(SdlPlatformEvents, ClockKeepsTheTargetFrameRate) {
+    platform_->AdvanceClock(0);
+    double total = 0;
+    for (int i = 0; i < 3; ++i) total += platform_->AdvanceClock(50);
+    EXPECT_GE(total, 3 * 0.02 - 0.002);  // never early; lateness depends on the machine
+}
+
+}  // namespace
