@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <functional>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -9,11 +12,14 @@ namespace sudsy::app {
 
 namespace {
 
+using Apply = std::function<std::string(AppOptions&, const std::string&)>;  // returns an error
+
 struct OptionSpec {
     const char* name;
     const char* valueName;  // nullptr for a flag
     const char* help;
-    std::function<std::string(AppOptions&, const std::string&)> apply;  // returns an error
+    Apply apply;
+    bool repeatable = false;
 };
 
 template <class T>
@@ -23,7 +29,7 @@ bool ParseNumber(const std::string& text, T& out) {
         try {
             size_t used = 0;
             out = static_cast<T>(std::stod(text, &used));
-            return used == text.size();
+            return used == text.size() && std::isfinite(out);
         } catch (...) {
             return false;
         }
@@ -33,37 +39,104 @@ bool ParseNumber(const std::string& text, T& out) {
     }
 }
 
+Apply Flag(bool AppOptions::*member) {
+    return [member](AppOptions& o, const std::string&) {
+        o.*member = true;
+        return std::string();
+    };
+}
+
+Apply Text(std::string AppOptions::*member, const char* what) {
+    return [member, what](AppOptions& o, const std::string& v) {
+        if (v.empty()) return fmt::format("{} must not be empty", what);
+        o.*member = v;
+        return std::string();
+    };
+}
+
+std::string ApplySize(AppOptions& o, const std::string& v) {
+    const size_t x = v.find('x');
+    ScreenSize s;
+    // The engine draws into textures of this size; beyond 16384 pixels no GPU follows.
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), s.width) || !ParseNumber(v.substr(x + 1), s.height) ||
+        s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384)
+        return fmt::format("--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), such as 1080x1920, not '{}'", v);
+    o.size = s;
+    return std::string();
+}
+
+std::string ApplyLang(AppOptions& o, const std::string& v) {
+    bool ok = !v.empty() && v.size() <= 35;
+    for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (!ok) return fmt::format("--lang wants a locale such as en, ja, zh-TW or zh-CN, not '{}'", v);
+    o.lang = v;
+    return std::string();
+}
+
+std::string ApplyScreenshot(AppOptions& o, const std::string& v) {
+    const size_t colon = v.find(':');
+    ScreenshotRequest r;
+    if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), r.gameTime) || r.gameTime < 0 ||
+        colon + 1 == v.size())
+        return fmt::format("--screenshot wants SECONDS:FILE, such as 2.5:shot.png, not '{}'", v);
+    r.file = v.substr(colon + 1);
+    o.screenshots.push_back(r);
+    return std::string();
+}
+
+std::string ApplyNetwork(AppOptions& o, const std::string& v) {
+    static const char* const names[] = {"none", "carrier", "lan"};
+    for (int i = 0; i < 3; ++i)
+        if (v == names[i]) {
+            o.network = i;
+            return std::string();
+        }
+    return fmt::format("--network wants none, carrier or lan, not '{}'", v);
+}
+
 const std::vector<OptionSpec>& Options() {
     static const std::vector<OptionSpec> options = {
-        {"--help", nullptr, "show this help and exit",
-         [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
+        {"--help", nullptr, "show this help and exit", Flag(&AppOptions::help)},
         {"--headless", nullptr, "run without a window on a virtual clock (1/60 s per frame), then print a JSON summary",
-         [](AppOptions& o, const std::string&) { o.headless = true; return std::string(); }},
-        {"--frames", "N", "headless: run N frames",
-         [](AppOptions& o, const std::string& v) {
-             int64_t n = 0;
-             if (!ParseNumber(v, n) || n < 0) return fmt::format("--frames wants a whole number of frames, not '{}'", v);
-             o.frames = n;
-             return std::string();
-         }},
-        {"--seconds", "S", "headless: run S seconds of real time (default 10)",
-         [](AppOptions& o, const std::string& v) {
-             double s = 0;
-             if (!ParseNumber(v, s) || s < 0) return fmt::format("--seconds wants a number of seconds, not '{}'", v);
-             o.seconds = s;
-             return std::string();
-         }},
-        {"--seed", "S", "seed of the random generator, for reproducible runs (default 0)",
+         Flag(&AppOptions::headless)},
+        {"--size", "WxH", "the screen size the game sees, in pixels (default 1080x1920)", ApplySize},
+        {"--lang", "LOCALE", "the system language the game sees, such as en, ja, zh-TW, zh-CN", ApplyLang},
+        {"--data-dir", "DIR", "the persistent data folder (default $XDG_DATA_HOME/sudsy)",
+         Text(&AppOptions::dataDir, "--data-dir")},
+        {"--content", "DIR", "the content root (default: found next to the executable)",
+         Text(&AppOptions::contentDir, "--content")},
+        {"--editor", nullptr, "run as inside the editor (the save slots become files in the data folder)",
+         Flag(&AppOptions::editor)},
+        {"--seed", "N", "seed of the random generator, for reproducible runs (default 0)",
          [](AppOptions& o, const std::string& v) {
              uint64_t s = 0;
              if (!ParseNumber(v, s)) return fmt::format("--seed wants a whole number, not '{}'", v);
              o.seed = s;
              return std::string();
          }},
-        {"--log", "FILE", "write every log line with its level and frame number to FILE",
-         [](AppOptions& o, const std::string& v) { o.logFile = v; return std::string(); }},
+        {"--script", "FILE", "play the timed input events of a JSON file (see docs/formats.md)",
+         Text(&AppOptions::scriptFile, "--script")},
+        {"--frames", "N", "run N frames, then stop",
+         [](AppOptions& o, const std::string& v) {
+             int64_t n = 0;
+             if (!ParseNumber(v, n) || n < 0) return fmt::format("--frames wants a whole number of frames, not '{}'", v);
+             o.frames = n;
+             return std::string();
+         }},
+        {"--seconds", "S", "run S seconds of real time, then stop (headless default 10)",
+         [](AppOptions& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s) || s < 0) return fmt::format("--seconds wants a number of seconds, not '{}'", v);
+             o.seconds = s;
+             return std::string();
+         }},
+        {"--log", "FILE", "write every log line with its level and frame number to FILE", Text(&AppOptions::logFile, "--log")},
         {"--audio-out", "FILE", "headless: write everything mixed during the run to FILE (WAV, 48 kHz stereo)",
-         [](AppOptions& o, const std::string& v) { o.audioOut = v; return std::string(); }},
+         Text(&AppOptions::audioOut, "--audio-out")},
+        {"--screenshot", "T:FILE", "write a PNG of the frame shown at game time T seconds (repeatable)", ApplyScreenshot,
+         true},
+        {"--network", "none|carrier|lan", "fix the internet reachability the game sees", ApplyNetwork},
+        {"--demo", nullptr, "show the engine's demo screen instead of the game", Flag(&AppOptions::demo)},
     };
     return options;
 }
@@ -72,6 +145,7 @@ const std::vector<OptionSpec>& Options() {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
+    std::set<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const OptionSpec* spec = nullptr;
@@ -79,6 +153,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (arg == o.name) spec = &o;
         if (!spec) {
             result.error = fmt::format("unknown option '{}' (see --help)", arg);
+            return result;
+        }
+        if (!spec->repeatable && !seen.insert(arg).second) {
+            result.error = fmt::format("{} is given more than once", arg);
             return result;
         }
         std::string value;
@@ -104,7 +182,7 @@ std::string HelpText() {
     for (const auto& o : Options()) {
         std::string left = o.name;
         if (o.valueName) left += fmt::format(" {}", o.valueName);
-        text += fmt::format("  {:<22} {}\n", left, o.help);
+        text += fmt::format("  {:<26} {}\n", left, o.help);
     }
     return text;
 }

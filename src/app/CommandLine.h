@@ -1,5 +1,7 @@
 #pragma once
 // The command line of the sudsy executable: one table of options, parsed into AppOptions.
+// The table in CommandLine.cpp is also the --help text, so an option exists exactly when it
+// is listed there.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,14 +9,36 @@
 
 namespace sudsy::app {
 
+// A PNG of the frame shown when game time reaches `gameTime`.
+struct ScreenshotRequest {
+    double gameTime = 0;
+    std::string file;
+    bool operator==(const ScreenshotRequest&) const = default;
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize&) const = default;
+};
+
 struct AppOptions {
     bool help = false;
     bool headless = false;
+    bool editor = false;
+    bool demo = false;
+    std::optional<ScreenSize> size;
+    std::string lang;
+    std::string dataDir;
+    std::string contentDir;
+    std::string scriptFile;
+    std::string logFile;
+    std::string audioOut;  // headless: WAV file of everything mixed
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     uint64_t seed = 0;
-    std::string logFile;
-    std::string audioOut;  // headless: WAV file of everything mixed
+    std::vector<ScreenshotRequest> screenshots;
+    std::optional<int> network;  // 0 none, 1 carrier, 2 local network
 };
 
 struct ParseResult {

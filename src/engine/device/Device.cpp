@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -96,13 +97,17 @@ fs::path Device::DataFolder() const {
 
 void Device::Quit() { engine_.RequestQuit(); }
 
-void Device::OpenURL(const std::string& url) {
+bool Device::OpenURL(const std::string& url) {
     openedUrls_.push_back(url);
     if (recordOnly_ || engine_.platform().IsHeadless()) {
         LogInfo(fmt::format("OpenURL (recorded): {}", url));
-        return;
+        return true;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) LogWarning(fmt::format("Cannot open '{}': {}", url, SDL_GetError()));
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        LogWarning(fmt::format("Cannot open '{}': {}", url, SDL_GetError()));
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- network
@@ -142,6 +147,21 @@ NetworkReachability Device::DetectReachability() {
 
 Vec2 Device::ScreenSize() const { return engine_.platform().ScreenSize(); }
 ScreenRect Device::SafeArea() const { return engine_.platform().SafeArea(); }
+
+// ---------------------------------------------------------------- screenshots
+
+bool Device::CaptureScreenshot(const std::string& fileName) {
+    const fs::path name(fileName);
+    if (fileName.empty() || name.has_parent_path() || name != name.filename() || fileName == "." || fileName == "..") {
+        LogError(fmt::format("Screenshot '{}' not taken: the name must be a plain file name", fileName));
+        return false;
+    }
+    if (!screenshotWriter_) {
+        LogWarning(fmt::format("Screenshot '{}' not taken: nothing draws frames in this run", fileName));
+        return false;
+    }
+    return screenshotWriter_(DataFolder() / name);
+}
 
 // ---------------------------------------------------------------- SHA-256
 

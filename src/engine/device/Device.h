@@ -1,7 +1,7 @@
 #pragma once
 // The device services: system language, versions and identifiers, the persistent data folder,
 // the editor test, quitting, opening an address, internet reachability, screen size and safe
-// area. An engine service; the app fills its settings from the command line, tests set them.
+// area, and screenshots into the data folder. An engine service; the app fills its settings from the command line, tests set them.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -51,8 +51,8 @@ public:
     // ---- actions ----
     void Quit();
     // Hands the address to the system's handler (never through a shell). In headless runs, and
-    // whenever a recorder is set, the address is only recorded.
-    void OpenURL(const std::string& url);
+    // whenever a recorder is set, the address is only recorded. False when the system refused it.
+    bool OpenURL(const std::string& url);
     const std::vector<std::string>& OpenedURLs() const { return openedUrls_; }
     void SetUrlRecorderOnly(bool recordOnly) { recordOnly_ = recordOnly; }
 
@@ -64,6 +64,15 @@ public:
     // ---- screen ----
     Vec2 ScreenSize() const;
     ScreenRect SafeArea() const;
+
+    // ---- screenshots ----
+    // Writes a PNG of the frame now being made to `path` once it is drawn (the end of the frame);
+    // false when it cannot be asked. The renderer installs it; runs without one have none.
+    using ScreenshotWriter = std::function<bool(const std::filesystem::path& path)>;
+    void SetScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+    // A PNG of this frame as `fileName` in the data folder. The name must be a plain file name
+    // (no folder, no ".."), so that a caller's text never writes outside the data folder.
+    bool CaptureScreenshot(const std::string& fileName);
 
 private:
     NetworkReachability DetectReachability();
@@ -77,6 +86,7 @@ private:
     bool recordOnly_ = false;
     std::vector<std::string> openedUrls_;
     std::optional<NetworkReachability> reachabilityOverride_;
+    ScreenshotWriter screenshotWriter_;
     NetworkReachability detected_ = NetworkReachability::NotReachable;
     double detectedAt_ = -1e9;
 };

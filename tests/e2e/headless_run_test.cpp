@@ -1,0 +1,85 @@
+// Whole runs of the real executable without a window: the summary line, scripts, exit codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/RunSudsy.h"
+
+using e2e::RunSudsy;
+using e2e::TempDir;
+
+namespace {
+
+nlohmann::ordered_json Summary(const e2e::RunResult& r) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    return nlohmann::ordered_json::parse(r.out);
+}
+
+TEST(HeadlessRun, PrintsOneSummaryLine) {
+    TempDir dir("summary");
+    const auto s = Summary(RunSudsy({"--headless", "--frames", "90", "--seed", "7", "--data-dir", "data"}, dir.path));
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : s.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"frames", "gameSeconds", "realSeconds", "seed", "errors", "warnings"}));
+    EXPECT_EQ(s["frames"], 90);
+    EXPECT_EQ(s["gameSeconds"], 1.5);
+    EXPECT_EQ(s["seed"], 7);
+    EXPECT_EQ(s["errors"], 0);
+}
+
+TEST(HeadlessRun, SecondsCountRealTimeAtSixtyFrames) {
+    TempDir dir("seconds");
+    EXPECT_EQ(Summary(RunSudsy({"--headless", "--seconds", "2"}, dir.path))["frames"], 120);
+}
+
+TEST(HeadlessRun, AScriptedQuitEndsTheRunAtItsFrame) {
+    TempDir dir("quit");
+    std::ofstream(dir.path / "quit.json") << R"([{"t": 0.5, "app": "quit"}])";
+    const auto s = Summary(RunSudsy({"--headless", "--seconds", "5", "--script", "quit.json"}, dir.path));
+    EXPECT_EQ(s["frames"], 30);
+}
+
+TEST(HeadlessRun, LogFileHasLevelFrameAndTextAndTheSummaryCountsIt) {
+    TempDir dir("log");
+    std::ofstream(dir.path / "click.json") << R"([{"t": 0.25, "click": "Canvas/Nothing"}])";
+    const auto s = Summary(RunSudsy({"--headless", "--frames", "30", "--script", "click.json", "--log", "run.log"}, dir.path));
+    const std::string log = e2e::Slurp(dir.path / "run.log");
+    EXPECT_NE(log.find("error 14 Input script: cannot click 'Canvas/Nothing': this run has no event system\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(s["errors"], 1);
+}
+
+TEST(HeadlessRun, ABrokenScriptStopsEverythingWithStatusTwo) {
+    TempDir dir("badscript");
+    std::ofstream(dir.path / "bad.json") << R"([{"t": 1, "press": true}, {"t": 2, "pres": true}])";
+    const auto r = RunSudsy({"--headless", "--script", "bad.json", "--log", "run.log"}, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "sudsy: bad.json: event 1: unknown key \"pres\"\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "run.log"));  // nothing ran
+}
+
+TEST(HeadlessRun, BadCommandLinesExitWithStatusTwo) {
+    TempDir dir("badargs");
+    const auto r = RunSudsy({"--headless", "--frames", "ten"}, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "sudsy: --frames wants a whole number of frames, not 'ten'\n");
+    const auto missing = RunSudsy({"--headless", "--script", "absent.json"}, dir.path);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("absent.json: cannot read the script"), std::string::npos) << missing.err;
+}
+
+TEST(HeadlessRun, HelpExitsCleanly) {
+    TempDir dir("help");
+    const auto r = RunSudsy({"--help"}, dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--script FILE"), std::string::npos);
+}
+
+}  // namespace
