@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +17,16 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptPlayer.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
 
 namespace sudsy::app {
 
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kStartError = 1;
 
 // Six decimals hide the last-bit noise of accumulated clocks without hiding real drift.
 double Tidy(double seconds) { return std::round(seconds * 1e6) / 1e6; }
@@ -51,6 +56,38 @@ void ConfigureDevice(engine::Engine& engine, const AppOptions& options) {
     if (options.network) device.SetReachabilityOverride(static_cast<engine::NetworkReachability>(*options.network));
 }
 
+// The renderer draws and captures; the event system routes pointers; the device's screenshots
+// go through the renderer.
+void InstallFrameServices(engine::Engine& engine) {
+    auto& renderer = engine.Service<engine::Renderer>();
+    engine.Service<engine::EventSystem>();
+    engine.Service<engine::Device>().SetScreenshotWriter([&renderer](const std::filesystem::path& path) {
+        renderer.RequestScreenshot(path);
+        return true;
+    });
+}
+
+// Each --screenshot fires in the first frame whose game time reaches its time. The file names
+// are the user's, relative to the working folder (not the data folder).
+void ScheduleScreenshots(engine::Engine& engine, const AppOptions& options, std::shared_ptr<int> taken) {
+    for (const ScreenshotRequest& r : options.screenshots) {
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::absolute(r.file, ec);
+        if (ec) file = r.file;
+        engine.scheduler().After(engine::Clock::Game, r.gameTime, [&engine, file, taken] {
+            ++*taken;
+            engine.Service<engine::Renderer>().RequestScreenshot(file);
+        });
+    }
+}
+
+void ReportMissedScreenshots(engine::Engine& engine, const AppOptions& options, int taken) {
+    if (taken >= static_cast<int>(options.screenshots.size())) return;
+    engine.log().Warning(fmt::format("{} of {} screenshots not taken: the run ended at game time {} s",
+                                     options.screenshots.size() - taken, options.screenshots.size(),
+                                     Tidy(engine.time().GameTime())));
+}
+
 void PrintSummary(engine::Engine& engine, const AppOptions& options) {
     nlohmann::ordered_json summary;
     summary["frames"] = engine.time().FrameCount() + 1;
@@ -69,25 +106,58 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     engine.SetPlatform(std::move(platform));
     if (!options.audioOut.empty() && !engine.Service<engine::AudioSystem>().CaptureTo(options.audioOut))
         return kUsageError;
+    InstallFrameServices(engine);
+    auto taken = std::make_shared<int>(0);
+    ScheduleScreenshots(engine, options, taken);
 
     std::unique_ptr<engine::InputScriptPlayer> player;
-    if (!script.events.empty())
-        player = std::make_unique<engine::InputScriptPlayer>(engine, headless, std::move(script), nullptr);
+    if (!script.events.empty()) {
+        auto& events = engine.Service<engine::EventSystem>();
+        player = std::make_unique<engine::InputScriptPlayer>(
+            engine, headless, std::move(script), [&events](const std::string& path) { return events.ClickNode(path); });
+    }
 
     const int64_t frames = options.frames
                                ? *options.frames
                                : static_cast<int64_t>(std::llround(options.seconds.value_or(10.0) * 60.0));
     engine.RunFrames(frames);
+    ReportMissedScreenshots(engine, options, *taken);
     PrintSummary(engine, options);
+    return 0;
+}
+
+// Frames until the window closes (or the application quits), or until --frames / --seconds
+// of real time have passed.
+int RunWindowed(engine::Engine& engine, const AppOptions& options) {
+    std::string error;
+    auto platform = engine::SdlPlatform::Create({ScreenOf(options), "Sudsy", false}, error);
+    if (!platform) {
+        fmt::print(stderr, "sudsy: {}\n", error);
+        return kStartError;
+    }
+    engine.SetPlatform(std::move(platform));
+    InstallFrameServices(engine);
+    engine.Service<engine::AudioSystem>().OpenDevice();
+    auto taken = std::make_shared<int>(0);
+    ScheduleScreenshots(engine, options, taken);
+
+    int64_t frames = 0;
+    while (!engine.QuitRequested()) {
+        if (options.frames && frames >= *options.frames) break;
+        if (options.seconds && engine.time().RealTime() >= *options.seconds) break;
+        engine.RunFrame();
+        ++frames;
+    }
+    ReportMissedScreenshots(engine, options, *taken);
     return 0;
 }
 
 // Options whose backing is not in this build say so instead of being ignored.
 std::string UnavailableOption(const AppOptions& o) {
     if (o.demo) return "--demo: the demo screen is not in this build yet";
-    if (!o.screenshots.empty()) return "--screenshot: screenshots are not in this build yet";
     if (!o.contentDir.empty()) return "--content: content loading is not in this build yet";
-    if (!o.headless) return "the window is not available in this build yet; use --headless";
+    if (!o.scriptFile.empty() && !o.headless) return "--script plays into headless runs only; add --headless";
+    if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
     return {};
 }
 
@@ -123,7 +193,8 @@ int Main(int argc, char** argv) {
     engine::Engine engine({options.seed});
     if (!SetUpLog(engine, options)) return kUsageError;
     ConfigureDevice(engine, options);
-    return RunHeadless(engine, options, std::move(script));
+    if (options.headless) return RunHeadless(engine, options, std::move(script));
+    return RunWindowed(engine, options);
 }
 
 }  // namespace sudsy::app

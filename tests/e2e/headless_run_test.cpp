@@ -49,10 +49,9 @@ TEST(HeadlessRun, LogFileHasLevelFrameAndTextAndTheSummaryCountsIt) {
     std::ofstream(dir.path / "click.json") << R"([{"t": 0.25, "click": "Canvas/Nothing"}])";
     const auto s = Summary(RunSudsy({"--headless", "--frames", "30", "--script", "click.json", "--log", "run.log"}, dir.path));
     const std::string log = e2e::Slurp(dir.path / "run.log");
-    EXPECT_NE(log.find("error 14 Input script: cannot click 'Canvas/Nothing': this run has no event system\n"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(s["errors"], 1);
+    EXPECT_NE(log.find("warning 14 EventSystem: no active node 'Canvas/Nothing' to click\n"), std::string::npos) << log;
+    EXPECT_EQ(s["warnings"], 1);
+    EXPECT_EQ(s["errors"], 0);
 }
 
 TEST(HeadlessRun, ABrokenScriptStopsEverythingWithStatusTwo) {

@@ -11,6 +11,9 @@
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/InputScriptPlayer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -113,8 +116,26 @@ TEST_F(ScriptDelivery, ClicksRunAfterTheInputOfTheirFrame) {
     ASSERT_EQ(clicks.size(), 2u);
     EXPECT_EQ(clicks[0], (std::pair<int64_t, std::string>{14, "Canvas/Button"}));
     EXPECT_EQ(clicks[1].first, 29);
-    EXPECT_TRUE(Log().Contains(LogLevel::Warning, "Input script: no node to click at 'Nope'"));
     EXPECT_EQ(player.Delivered(), 2u);
+}
+
+TEST_F(ScriptDelivery, AScriptedClickReachesTheButtonThroughTheEventSystem) {
+    struct Clicks : Component {
+        std::vector<int64_t> frames;
+        void OnPointerClick(const PointerEventData&) override { frames.push_back(Engine::Current().time().FrameCount()); }
+    };
+    Node* canvas = Node::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* button = Node::Create("Button", canvas);
+    button->AddRect();
+    button->AddComponent<Image>();
+    auto& clicks = button->AddComponent<Clicks>();
+    auto& events = E().Service<EventSystem>();
+    InputScriptPlayer player(E(), *platform_, Script(R"([{"t": 0.1, "click": "Canvas/Button"}, {"t": 0.2, "click": "Canvas/Gone"}])"),
+                             [&](const std::string& path) { return events.ClickNode(path); });
+    Frames(20);
+    EXPECT_EQ(clicks.frames, std::vector<int64_t>{5});
+    EXPECT_TRUE(Log().Contains(LogLevel::Warning, "EventSystem: no active node 'Canvas/Gone' to click"));
 }
 
 TEST_F(ScriptDelivery, AClickWithoutAnEventSystemIsAnError) {

@@ -71,8 +71,8 @@ struct InputScriptPlayer::State {
             ++delivered;
             if (!click) {
                 LogError(fmt::format("Input script: cannot click '{}': this run has no event system", path));
-            } else if (!click(path)) {
-                LogWarning(fmt::format("Input script: no node to click at '{}'", path));
+            } else {
+                click(path);  // the event system logs a path that finds no node
             }
         }
         clicksDue.clear();

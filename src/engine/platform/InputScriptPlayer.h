@@ -19,7 +19,7 @@ class HeadlessPlatform;
 
 class InputScriptPlayer {
 public:
-    // Clicks the node at `path`; false when there is no such node to click.
+    // Clicks the node at `path`; false (and a line in the log) when there is no such node.
     using ClickHandler = std::function<bool(const std::string& path)>;
 
     // Starts playing at once: events due in the engine's next frame are injected now.

@@ -1,0 +1,69 @@
+// --screenshot in whole runs: a PNG of the game's screen at the asked game time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "e2e/RunSudsy.h"
+
+using e2e::RunSudsy;
+using e2e::TempDir;
+
+namespace {
+
+struct PngSize {
+    uint32_t width = 0, height = 0;
+    bool operator==(const PngSize&) const = default;
+};
+
+// Width and height from the PNG's header chunk; zero when the file is no PNG.
+PngSize ReadPngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {};
+    static const unsigned char magic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(magic, magic + 8, h) || std::string(reinterpret_cast<char*>(h + 12), 4) != "IHDR") return {};
+    auto be = [&](int at) { return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+TEST(ScreenshotRun, HeadlessShotsAreTheGameScreenSizeInTheWorkingFolder) {
+    TempDir dir("shots");
+    const auto r = RunSudsy({"--headless", "--size", "108x192", "--frames", "60", "--data-dir", "data", "--screenshot",
+                             "0.5:a.png", "--screenshot", "0:sub/../b.png"},
+                            dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadPngSize(dir.path / "a.png"), (PngSize{108, 192}));
+    EXPECT_EQ(ReadPngSize(dir.path / "b.png"), (PngSize{108, 192}));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "data" / "a.png"));
+}
+
+TEST(ScreenshotRun, AShotAfterTheEndOfTheRunIsReportedNotSilentlyDropped) {
+    TempDir dir("lateshot");
+    const auto r = RunSudsy({"--headless", "--frames", "30", "--screenshot", "2:late.png", "--log", "run.log"}, dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "late.png"));
+    EXPECT_NE(e2e::Slurp(dir.path / "run.log").find("1 of 1 screenshots not taken: the run ended at game time 0.5 s"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("\"warnings\":1"), std::string::npos) << r.out;
+}
+
+TEST(WindowRun, TheWindowedLoopRunsItsFramesAndStops) {
+    TempDir dir("window");
+    // SDL's off-screen video driver gives a real window without a display.
+    const auto r = RunSudsy({"--frames", "20", "--screenshot", "0.1:w.png"}, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");  // the summary belongs to headless runs
+    EXPECT_GT(ReadPngSize(dir.path / "w.png").height, 0u);
+}
+
+TEST(WindowRun, ScriptsNeedAHeadlessRun) {
+    TempDir dir("windowscript");
+    std::ofstream(dir.path / "s.json") << "[]";
+    const auto r = RunSudsy({"--script", "s.json"}, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "sudsy: --script plays into headless runs only; add --headless\n");
+}
+
+}  // namespace
