@@ -1,5 +1,6 @@
 // The one list of engine component registrations. Each subsystem offers a Register...Components
 // function; add it here.
+#include "engine/anim/AnimComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -9,6 +10,7 @@ namespace engine {
 void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterAudioComponents(registry);
+    RegisterAnimationComponents(registry);
 }
 
 }  // namespace engine

@@ -42,6 +42,14 @@ void Component::CallOperation(const std::string& operation) {
     op();
 }
 
+bool Component::TryCallOperation(const std::string& operation) {
+    auto it = operations_.find(operation);
+    if (it == operations_.end()) return false;
+    auto op = it->second;
+    op();
+    return true;
+}
+
 void Component::Invoke(const std::string& operation, float delay) {
     const uint64_t id = InstanceId();
     Engine::Current().scheduler().AfterOwned(id, operation, delay, 0, [this, operation] {

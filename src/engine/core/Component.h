@@ -61,6 +61,9 @@ public:
     void CancelInvoke();
     void CancelInvoke(const std::string& operation);
     bool IsInvoking(const std::string& operation) const;
+    // Calls the named operation now if this component registered one (animation events);
+    // false when it has none.
+    bool TryCallOperation(const std::string& operation);
 
 protected:
     Component() = default;
