@@ -41,7 +41,10 @@ struct TempDir {
 
 inline RunResult RunSudsy(const std::vector<std::string>& args, const std::filesystem::path& work) {
     const auto out = work / "stdout.txt", err = work / "stderr.txt";
-    std::string cmd = "cd " + Quote(work.string()) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+    // Windowed runs use SDL's off-screen video driver; without EGL it draws into a plain
+    // framebuffer (its EGL path leaks inside the GL driver, which the sanitizer build reports).
+    std::string cmd = "cd " + Quote(work.string()) +
+                      " && SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
                       Quote(SUDSY_EXECUTABLE);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());

@@ -1,0 +1,42 @@
+// The real executable opens its portrait window on a real X server and runs until its frames
+// are done.
+#include <gtest/gtest.h>
+
+#include "x11/X11Session.h"
+
+namespace {
+
+using namespace x11test;
+
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + name)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+TEST(RealWindow, OpensPortraitFittedToTheScreenAndEndsAfterItsFrames) {
+    if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb x(1280, 1024);
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    XDo xdo(x.Env());
+    ASSERT_TRUE(xdo.Available()) << "xdotool is missing";
+    TempDir dir("window");
+
+    Child game = Child::Spawn({SUDSY_EXECUTABLE, "--seconds", "3", "--data-dir", (dir.path / "data").string()},
+                              {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}, -1,
+                              (dir.path / "stderr.txt").string());
+    ASSERT_TRUE(game.Started());
+    const std::string window = xdo.FindWindow("Sudsy", 10000ms);
+    ASSERT_FALSE(window.empty()) << "no window named Sudsy appeared";
+    const WindowGeometry g = xdo.Geometry(window);
+    EXPECT_GT(g.height, g.width);
+    EXPECT_LE(g.height, 1024);
+    EXPECT_NEAR(static_cast<double>(g.width) / g.height, 1080.0 / 1920.0, 0.01);
+    EXPECT_TRUE(ScreenshotRoot(x.Env(), dir.path / "screen.png"));
+    EXPECT_EQ(game.Wait(15000ms), 0);
+}
+
+}  // namespace
