@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real sudsy executable and collects its exit status, standard output and error.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,7 @@ inline std::string Slurp(const std::filesystem::path& p) {
 // A folder of its own for one test, removed when it goes.
 struct TempDir {
     std::filesystem::path path;
-    explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("sudsy_e2e_" + name)) {
+    explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("sudsy_e2e_" + std::to_string(::getpid()) + "_" + name)) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

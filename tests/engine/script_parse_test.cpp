@@ -1,5 +1,6 @@
 // Input script parsing: every good form, and bad forms that name the source and the event.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,7 +115,7 @@ TEST(ScriptLoad, MissingFileIsNamed) {
 }
 
 TEST(ScriptLoad, ReadsAFile) {
-    const auto path = std::filesystem::temp_directory_path() / "sudsy_script_load_test.json";
+    const auto path = std::filesystem::temp_directory_path() / ("sudsy_script_load_" + std::to_string(::getpid()) + ".json");
     std::ofstream(path) << R"([{"t": 0.25, "back": true}])";
     const auto r = LoadInputScript(path);
     std::filesystem::remove(path);

@@ -1,5 +1,6 @@
 // Screenshot sharing: the frames of the flow, the wait for the picture, and the desktop share.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,7 +43,7 @@ class ShareTest : public testsupport::EngineTest {
 protected:
     ShareTest() {
         folder_ = fs::temp_directory_path() /
-                  ("sudsy_share_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("sudsy_share_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         Device& device = E().Service<Device>();
         device.SetDataFolder(folder_);
@@ -168,7 +169,7 @@ TEST_F(DesktopShareTest, OpensThePictureThroughTheUrlOpener) {
 TEST_F(DesktopShareTest, ScreenshotNamesMustBePlainFileNames) {
     Device& device = E().Service<Device>();
     std::vector<fs::path> asked;
-    device.SetDataFolder(fs::temp_directory_path() / "sudsy_share_names");
+    device.SetDataFolder(fs::temp_directory_path() / ("sudsy_share_names_" + std::to_string(::getpid())));
     device.SetScreenshotWriter([&](const fs::path& p) {
         asked.push_back(p);
         return true;
@@ -181,7 +182,7 @@ TEST_F(DesktopShareTest, ScreenshotNamesMustBePlainFileNames) {
 }
 
 TEST_F(DesktopShareTest, WithoutARendererNoScreenshotIsTakenAndTheLogSaysSo) {
-    E().Service<Device>().SetDataFolder(fs::temp_directory_path() / "sudsy_share_nowriter");
+    E().Service<Device>().SetDataFolder(fs::temp_directory_path() / ("sudsy_share_nowriter_" + std::to_string(::getpid())));
     EXPECT_FALSE(E().Service<Device>().CaptureScreenshot("x.png"));
     EXPECT_TRUE(Log().Contains(LogLevel::Warning, "Screenshot 'x.png' not taken: nothing draws frames in this run"));
     fs::remove_all(E().Service<Device>().DataFolder());

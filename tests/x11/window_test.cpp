@@ -1,6 +1,7 @@
 // The real executable opens its portrait window on a real X server and runs until its frames
 // are done.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "x11/X11Session.h"
 
@@ -10,7 +11,7 @@ using namespace x11test;
 
 struct TempDir {
     std::filesystem::path path;
-    explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + name)) {
+    explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

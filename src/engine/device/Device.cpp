@@ -126,7 +126,7 @@ NetworkReachability Device::InternetReachability() {
 NetworkReachability Device::DetectReachability() {
     std::error_code ec;
     bool local = false, carrier = false;
-    for (const auto& entry : fs::directory_iterator("/sys/class/net", ec)) {
+    for (const auto& entry : fs::directory_iterator(netFolder_, ec)) {
         const std::string name = entry.path().filename().string();
         if (name == "lo") continue;
         std::ifstream state(entry.path() / "operstate");

@@ -60,6 +60,12 @@ public:
     NetworkReachability InternetReachability();
     // Fixes the reachability (the --network option, script events, tests); nullopt detects it.
     void SetReachabilityOverride(std::optional<NetworkReachability> r) { reachabilityOverride_ = r; }
+    // Detection reads the interfaces under this folder (default /sys/class/net): any interface
+    // but loopback that is up with a carrier counts; wwan*, ppp* and rmnet* are the carrier's.
+    void SetNetworkInterfacesFolder(std::filesystem::path folder) {
+        netFolder_ = std::move(folder);
+        detectedAt_ = -1e9;
+    }
 
     // ---- screen ----
     Vec2 ScreenSize() const;
@@ -87,6 +93,7 @@ private:
     std::vector<std::string> openedUrls_;
     std::optional<NetworkReachability> reachabilityOverride_;
     ScreenshotWriter screenshotWriter_;
+    std::filesystem::path netFolder_ = "/sys/class/net";
     NetworkReachability detected_ = NetworkReachability::NotReachable;
     double detectedAt_ = -1e9;
 };
