@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/FrameServices.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
@@ -54,17 +55,6 @@ void ConfigureDevice(engine::Engine& engine, const AppOptions& options) {
     if (!options.dataDir.empty()) device.SetDataFolder(options.dataDir);
     device.SetEditor(options.editor);
     if (options.network) device.SetReachabilityOverride(static_cast<engine::NetworkReachability>(*options.network));
-}
-
-// The renderer draws and captures; the event system routes pointers; the device's screenshots
-// go through the renderer.
-void InstallFrameServices(engine::Engine& engine) {
-    auto& renderer = engine.Service<engine::Renderer>();
-    engine.Service<engine::EventSystem>();
-    engine.Service<engine::Device>().SetScreenshotWriter([&renderer](const std::filesystem::path& path) {
-        renderer.RequestScreenshot(path);
-        return true;
-    });
 }
 
 // Each --screenshot fires in the first frame whose game time reaches its time. The file names

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameServices.h"
 #include "engine/device/Device.h"
 #include "engine/services/ShareService.h"
 #include "game/services/ShareControl.h"
@@ -186,6 +187,22 @@ TEST_F(DesktopShareTest, WithoutARendererNoScreenshotIsTakenAndTheLogSaysSo) {
     EXPECT_FALSE(E().Service<Device>().CaptureScreenshot("x.png"));
     EXPECT_TRUE(Log().Contains(LogLevel::Warning, "Screenshot 'x.png' not taken: nothing draws frames in this run"));
     fs::remove_all(E().Service<Device>().DataFolder());
+}
+
+TEST_F(DesktopShareTest, WithTheRealRendererThePictureIsWrittenAndOpened) {
+    const fs::path folder = fs::temp_directory_path() / ("sudsy_share_real_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    Device& device = E().Service<Device>();
+    device.SetDataFolder(folder);
+    sudsy::app::InstallFrameServices(E());
+    ShareControl::Share();
+    Frames(10);
+    std::ifstream png(folder / "ScreenShot.png", std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(device.OpenedURLs(), std::vector<std::string>{FileUrl(folder / "ScreenShot.png")});
+    fs::remove_all(folder);
 }
 
 }  // namespace

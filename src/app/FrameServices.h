@@ -1,0 +1,12 @@
+#pragma once
+// The engine services every run of the executable has: the renderer (drawing, screenshots),
+// the event system (pointer routing) and the device's screenshots taken through the renderer.
+namespace engine {
+class Engine;
+}
+
+namespace sudsy::app {
+
+void InstallFrameServices(engine::Engine& engine);
+
+}  // namespace sudsy::app
