@@ -3,6 +3,7 @@
 #include "engine/anim/AnimComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/particles/ParticleComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterAudioComponents(registry);
     RegisterAnimationComponents(registry);
+    RegisterParticleComponents(registry);
 }
 
 }  // namespace engine
