@@ -15,6 +15,12 @@
 #include "engine/core/OrderedMap.h"
 #include "engine/math/Vec.h"
 #include "engine/task/Disposable.h"
+#include "game/play/AnimeClipName.h"
+
+namespace engine {
+class Animator;
+class BoxCollider2D;
+}  // namespace engine
 
 namespace sudsy {
 
@@ -99,6 +105,15 @@ public:
     static std::vector<engine::Vec3> GetBeizerList(engine::Vec3 startPoint, engine::Vec3 controlPoint,
                                                    engine::Vec3 endPoint, int segmentNum);
     static ColliderPoint MathColliderPoint(engine::Vec3 center, engine::Vec2 extents);
+    // The corners of the collider's world bounds.
+    static ColliderPoint MathColliderPoint(const engine::BoxCollider2D& collider);
+
+    // ---- animation shortcuts (the state named by the member's identifier) ----
+    // From normalised time `time`, at the animator's next update. A null animator logs.
+    static void Play(engine::Animator* anime, AnimeClipName clipName, int layer, float time);
+    // Without a start time: a state already current goes on, another starts from 0.
+    static void Play(engine::Animator* anime, AnimeClipName clipName, int layer);
+    static void SetLayerWeight(engine::Animator* animator, int layer, float weight);
 
 private:
     Common() = default;
