@@ -1,6 +1,7 @@
 #pragma once
 // A map that keeps its keys in insertion order (the order of a JSON document, the order cats
 // were added), with constant-time lookup.
+#include <cstddef>
 #include <unordered_map>
 #include <utility>
 #include <vector>

@@ -1,0 +1,32 @@
+#pragma once
+// The two save slots in the preference store, "GameSave1" and "GameSave2". The flag
+// IsLoadBackupData says which one is current; each complete save writes the current slot, then
+// the backup, then inverts the flag.
+#include <string>
+#include <string_view>
+
+#include "game/data/SLMaster.h"
+
+namespace sudsy {
+
+class RootMaster final : public SLMaster {
+public:
+    static constexpr std::string_view SaveKey1 = "GameSave1";
+    static constexpr std::string_view SaveKey2 = "GameSave2";
+
+    static std::string UseKey();        // "GameSave2" when IsLoadBackupData, else "GameSave1"
+    static std::string UseKeyBackup();  // the other one
+
+    PlayerData Load() override { return LoadRoot(UseKey(), UseKeyBackup()); }
+    void Save(const PlayerData& data) override { SaveRoot(UseKey(), UseKeyBackup(), data); }
+    // Deletes both slots and sets IsDelete, so nothing more is saved in this run.
+    void DeleteSave() override;
+
+private:
+    static PlayerData LoadRoot(const std::string& key, const std::string& backupKey);
+    static void SaveRoot(const std::string& key, const std::string& backupKey, const PlayerData& data);
+    // Keeps an unreadable text; an empty one never replaces an older quarantine.
+    static void Quarantine(const std::string& key, const std::string& text);
+};
+
+}  // namespace sudsy
