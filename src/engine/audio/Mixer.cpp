@@ -194,28 +194,48 @@ float Mixer::GainAt(const Channel& ch, int frame) const {
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
     const float* samples = v.clip->Samples();
     const int64_t length = v.clip->Frames();
-    for (int i = 0; i < frames; ++i) {
-        float gain;
-        if (v.channel < 0) {
+    int i = 0;
+    if (v.channel < 0) {  // released: fade out, then free the voice
+        for (; i < frames; ++i) {
             v.fade -= kGlideStep;
-            if (v.fade <= 0) {
+            if (v.fade <= 0 || v.position >= length) {
                 v.clip = nullptr;
                 return;
             }
-            gain = v.releaseGain * v.fade;
-        } else {
-            gain = GainAt(channels_[v.channel], i) * v.scale;
+            const float gain = v.releaseGain * v.fade;
+            out[2 * i] += samples[2 * v.position] * gain;
+            out[2 * i + 1] += samples[2 * v.position + 1] * gain;
+            ++v.position;
         }
-        const float* frame = samples + v.position * 2;
-        out[2 * i] += frame[0] * gain;
-        out[2 * i + 1] += frame[1] * gain;
-        if (++v.position < length) continue;
-        if (v.main && v.channel >= 0 && channels_[v.channel].loop) {
+        return;
+    }
+    Channel& ch = channels_[v.channel];
+    const float steady = (ch.mute ? 0.0f : ch.volume) * v.scale;
+    while (i < frames) {
+        // A run up to the block's end or the clip's, whichever comes first: the gain glides
+        // for its first frames, then holds.
+        const int run = static_cast<int>(std::min<int64_t>(frames - i, length - v.position));
+        const float* src = samples + v.position * 2;
+        float* dst = out + static_cast<ptrdiff_t>(i) * 2;
+        int j = 0;
+        for (; j < run && i + j < ch.glideFrames; ++j) {
+            const float gain = GainAt(ch, i + j) * v.scale;
+            dst[2 * j] += src[2 * j] * gain;
+            dst[2 * j + 1] += src[2 * j + 1] * gain;
+        }
+        for (; j < run; ++j) {
+            dst[2 * j] += src[2 * j] * steady;
+            dst[2 * j + 1] += src[2 * j + 1] * steady;
+        }
+        i += run;
+        v.position += run;
+        if (v.position < length) continue;
+        if (v.main && ch.loop) {
             v.position = 0;
             continue;
         }
-        if (v.main && v.channel >= 0) {
-            channels_[v.channel].mainVoice = -1;
+        if (v.main) {
+            ch.mainVoice = -1;
             finished_[v.channel].store(v.generation, std::memory_order_release);
         }
         v.clip = nullptr;
@@ -252,7 +272,11 @@ void Mixer::Render(float* out, int frames) {
     std::fill(out, out + static_cast<ptrdiff_t>(frames) * 2, 0.0f);
     if (paused_ || frames <= 0) return;
 
-    for (Channel& ch : channels_) ch.gainStart = ch.gain;
+    for (Channel& ch : channels_) {
+        ch.gainStart = ch.gain;
+        const float distance = std::fabs((ch.mute ? 0.0f : ch.volume) - ch.gain);
+        ch.glideFrames = static_cast<int>(std::ceil(distance / kGlideStep));
+    }
     for (Voice& v : voices_)
         if (v.clip) MixVoice(v, out, frames);
     for (Channel& ch : channels_)

@@ -87,6 +87,7 @@ private:
         bool loop = false;
         float gain = 1;       // current, gliding towards the target
         float gainStart = 1;  // per render: where the glide starts
+        int glideFrames = 0;  // per render: frames until it arrives
         int mainVoice = -1;
     };
     struct MainSide {
