@@ -5,6 +5,7 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/particles/ParticleComponents.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAudioComponents(registry);
     RegisterAnimationComponents(registry);
     RegisterParticleComponents(registry);
+    RegisterRenderComponents(registry);
 }
 
 }  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Sprite atlases (.spriteatlas): a JSON list of sprites, each with its SVG or PNG source (a
+// path below the atlas's folder) and pivot. At load every source is rasterised - SVG at the
+// display's scale, so art stays sharp on every screen - and packed into one texture.
+// Documented in docs/formats.md. Runs on a worker thread: touches no engine state.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "engine/render/SpriteAtlas.h"
+
+namespace engine {
+
+struct AtlasSpec {
+    struct Entry {
+        std::string name;
+        std::string source;
+        Vec2 pivot{0.5f, 0.5f};
+    };
+    std::vector<Entry> sprites;
+    int padding = 2;  // transparent pixels around each sprite, so neighbours never bleed in
+};
+
+// Throws AssetError naming `file` and the place on anything that does not fit.
+AtlasSpec ParseAtlasSpec(std::string_view text, const std::string& file);
+
+struct RasterImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgba;  // rows top first, memory order R, G, B, A
+    float pixelsPerUnit = 100;
+};
+// An SVG drawn at `scale` times its own size (100 px per unit times scale), or a PNG as it is.
+// Throws AssetError naming the file.
+RasterImage RasterizeImage(const std::string& bytes, const std::string& extension, float scale, const std::string& file);
+
+// Rasterises and packs every sprite of the spec; sources are read below `folder`.
+std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasSpec& spec, const std::filesystem::path& folder, float scale,
+                                        const std::string& file);
+// Reads, parses and builds an atlas file.
+std::shared_ptr<SpriteAtlas> LoadSpriteAtlasFile(const std::filesystem::path& file, float scale);
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/render/RenderAssetKinds.h"
+
+#include "engine/assets/AssetStore.h"
+#include "engine/render/AtlasBuilder.h"
+#include "engine/text/FontManifest.h"
+
+namespace engine {
+
+AssetKind SpriteAtlasKind(std::function<float()> rasterScale) {
+    AssetKind kind;
+    kind.name = std::string(SpriteAtlas::kKind);
+    kind.extensions = {".spriteatlas"};
+    kind.decode = [rasterScale = std::move(rasterScale)](const AssetSource& src) -> std::shared_ptr<Asset> {
+        const float scale = rasterScale ? rasterScale() : 1.0f;
+        return BuildAtlas(ParseAtlasSpec(src.bytes, src.address), src.path.parent_path(), scale, src.address);
+    };
+    return kind;
+}
+
+AssetKind FontKind() {
+    AssetKind kind;
+    kind.name = std::string(Font::kKind);
+    kind.extensions = {".ttf"};
+    kind.decode = [](const AssetSource& src) -> std::shared_ptr<Asset> {
+        // A manifest entry names a chain of system faces; a plain .ttf file is one face.
+        if (!src.entry.empty())
+            return LoadManifestFont(ParseFontManifest(src.bytes, src.path.string()), src.entry, src.path.string());
+        return FontFromBytes(src.bytes, src.address);
+    };
+    return kind;
+}
+
+void RegisterRenderAssetKinds(AssetStore& store, std::function<float()> rasterScale) {
+    store.RegisterKind(SpriteAtlasKind(std::move(rasterScale)));
+    store.RegisterKind(FontKind());
+}
+
+}  // namespace engine

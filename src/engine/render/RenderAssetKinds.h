@@ -1,0 +1,16 @@
+#pragma once
+// The asset kinds of the renderer: sprite atlases (.spriteatlas) and fonts (.ttf, also served
+// by the font manifest for the addresses it declares).
+#include <functional>
+
+namespace engine {
+
+class AssetStore;
+struct AssetKind;
+
+// `rasterScale` says at what scale SVG art is drawn (screen height / 1920); asked at each load.
+AssetKind SpriteAtlasKind(std::function<float()> rasterScale);
+AssetKind FontKind();
+void RegisterRenderAssetKinds(AssetStore& store, std::function<float()> rasterScale);
+
+}  // namespace engine
