@@ -143,10 +143,8 @@ RasterText RasterizeText(Font& font, std::string_view utf8, const TextStyle& sty
         for (const TextRun& r : laid[l].runs) {
             if (r.face < 0) {
                 size_t i = 0;
-                while (i < r.utf8.size()) {
-                    NextCodepoint(r.utf8, i);
-                    ++out.missingGlyphs;
-                }
+                while (i < r.utf8.size())
+                    if (NextCodepoint(r.utf8, i) > 0x20) ++out.missingGlyphs;
             }
             used[r.face < 0 ? 0 : static_cast<size_t>(r.face)] = true;
             laid[l].width += RunWidth(font, r, style.pixelSize);
