@@ -1,4 +1,5 @@
 #include "app/Demo.h"
+#include "app/DemoAudio.h"
 
 #include <fmt/format.h>
 
@@ -227,6 +228,7 @@ DemoScene BuildDemo(Engine& engine, const std::filesystem::path& contentRoot) {
     demo.canvas->AddComponent<CanvasScaler>().SetReferenceResolution({1080, 1920});
     auto& controller = demo.canvas->AddComponent<DemoController>();
     BuildCanvas(demo, chinese, controller);
+    AddDemoAudio(demo, contentRoot);
     engine.log().Info("Demo: ready");
     return demo;
 }
