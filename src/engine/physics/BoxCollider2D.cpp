@@ -14,7 +14,8 @@ WorldShape2D BoxCollider2D::GetWorldShape() const {
     s.points[1] = m.Apply({o.x + hx, o.y - hy});
     s.points[2] = m.Apply({o.x + hx, o.y + hy});
     s.points[3] = m.Apply({o.x - hx, o.y + hy});
-    s.z = GetNode().Position().z;
+    s.origin = {m.tx, m.ty};
+    s.z = WorldZ();
     return s;
 }
 

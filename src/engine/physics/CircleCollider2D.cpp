@@ -14,7 +14,8 @@ WorldShape2D CircleCollider2D::GetWorldShape() const {
     s.kind = WorldShape2D::Kind::Circle;
     s.center = m.Apply(Offset());
     s.radius = std::fabs(radius_) * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    s.z = GetNode().Position().z;
+    s.origin = {m.tx, m.ty};
+    s.z = WorldZ();
     return s;
 }
 

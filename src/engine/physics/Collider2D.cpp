@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Node.h"
 #include "engine/physics/Physics2D.h"
 
 namespace engine {
@@ -38,6 +39,12 @@ void Collider2D::OnEnable() { Engine::Current().Service<Physics2D>().Add(*this);
 
 void Collider2D::OnDisable() {
     if (Physics2D* world = Physics2D::Find()) world->Remove(*this);
+}
+
+float Collider2D::WorldZ() const {
+    float z = 0;
+    for (const Node* n = NodePtr(); n; n = n->Parent()) z += n->LocalPosition().z;
+    return z;
 }
 
 bool Collider2D::OverlapPoint(Vec2 world) const {

@@ -26,6 +26,7 @@ struct WorldShape2D {
     Vec2 points[4];  // polygon corners, in order around the outline (either winding)
     Vec2 center;     // circle
     float radius = 0;
+    Vec2 origin;     // the node's world position
     float z = 0;     // world z of the node, for bounds
 };
 
@@ -51,6 +52,8 @@ public:
 
 protected:
     Collider2D() = default;
+    // The node's world z (the sum of the local z up the chain), without a matrix.
+    float WorldZ() const;
 
 private:
     friend class Physics2D;

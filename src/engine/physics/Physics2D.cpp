@@ -112,8 +112,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
     // ---- bodies ----
     void Sync(Slot& s) {
         const WorldShape2D shape = s.collider->GetWorldShape();
-        const Vec3 p3 = s.collider->GetNode().Position();
-        const b2Vec2 origin(p3.x, p3.y);
+        const b2Vec2 origin(shape.origin.x, shape.origin.y);
         bool ok;
         if (shape.kind == WorldShape2D::Kind::Circle) {
             auto* circle = static_cast<b2CircleShape*>(s.fixture->GetShape());
@@ -127,7 +126,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
             for (int i = 0; i < 4; ++i) rel[i].Set(shape.points[i].x - origin.x, shape.points[i].y - origin.y);
             ok = !Degenerate(rel);
             if (ok && !SameShape(rel, s.shape)) {
-                static_cast<b2PolygonShape*>(s.fixture->GetShape())->Set(rel, 4);
+                SetQuad(*static_cast<b2PolygonShape*>(s.fixture->GetShape()), rel);
                 for (int i = 0; i < 4; ++i) s.shape[i] = rel[i];
             }
         }
@@ -140,6 +139,24 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
             s.body->SetLinearVelocity(b2Vec2(0, 0));
             s.body->SetAngularVelocity(0);
         }
+    }
+
+    // A collider's outline is the image of a rectangle, a parallelogram, so it is convex already:
+    // only the winding may need turning (a mirrored node), with no hull to compute.
+    static void SetQuad(b2PolygonShape& shape, const b2Vec2 (&p)[4]) {
+        const bool counterClockwise = b2Cross(p[1] - p[0], p[2] - p[1]) > 0;
+        b2Vec2 centroid(0, 0);
+        for (int i = 0; i < 4; ++i) {
+            shape.m_vertices[i] = p[counterClockwise ? i : 3 - i];
+            centroid += p[i];
+        }
+        for (int i = 0; i < 4; ++i) {
+            const b2Vec2 edge = shape.m_vertices[(i + 1) % 4] - shape.m_vertices[i];
+            shape.m_normals[i] = b2Cross(edge, 1.0f);
+            shape.m_normals[i].Normalize();
+        }
+        shape.m_count = 4;
+        shape.m_centroid = 0.25f * centroid;
     }
 
     static bool SameShape(const b2Vec2 (&a)[4], const b2Vec2 (&b)[4]) {
@@ -160,7 +177,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
 
 Physics2D::Physics2D(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
     engine.AddPhaseHook(FramePhase::Physics, [&engine] {
-        if (Physics2D* world = engine.TryService<Physics2D>()) world->Step(engine.time().FixedDeltaTime());
+        if (Physics2D* world = engine.TryService<Physics2D>()) world->Step();
     });
 }
 
@@ -227,11 +244,16 @@ void Physics2D::TriggerFlagChanged(Collider2D& collider) {
     impl_->slots[collider.bodySlot_].fixture->Refilter();
 }
 
-void Physics2D::Step(float dt) {
+void Physics2D::Step() {
     Impl& w = *impl_;
     w.Deliver();
     for (int32_t index : w.order) w.Sync(w.slots[index]);
-    w.world.Step(dt, 1, 1);
+    // Only the contact half of b2World::Step: these bodies have no velocity to integrate, so
+    // the solver's islands, timers and integration would cost most of the step and change
+    // nothing. The world owns its contact manager; Box2D only hands out a const view of it.
+    auto& contacts = const_cast<b2ContactManager&>(w.world.GetContactManager());
+    contacts.FindNewContacts();
+    contacts.Collide();
     w.Deliver();
 }
 

@@ -2,7 +2,8 @@
 // The 2D physics world behind the colliders (an engine service). It keeps one Box2D body per
 // running collider and, once per fixed step (FramePhase::Physics):
 //   1. moves every body to its node's world transform and reshapes it to the node's scale;
-//   2. steps the world, which finds the contacts that began and ended;
+//   2. updates the world's contacts (Box2D's broad phase and contact pass; the bodies never move
+//      by themselves, so the solver is not run), which finds the contacts that began and ended;
 //   3. sends OnTriggerEnter2D / OnTriggerExit2D to the components of both nodes, each with the
 //      other collider, after the step (never from inside Box2D).
 // Bodies are dynamic with gravity scale 0 and never sleep, because Box2D reports nothing between
@@ -35,7 +36,7 @@ public:
     size_t BodyCount() const;
 
     // One fixed step; called by the Physics phase hook, public for tests and benchmarks.
-    void Step(float dt);
+    void Step();
 
 private:
     friend class Collider2D;
