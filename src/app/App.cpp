@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/Demo.h"
 #include "app/FrameServices.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -78,6 +80,23 @@ void ReportMissedScreenshots(engine::Engine& engine, const AppOptions& options, 
                                      Tidy(engine.time().GameTime())));
 }
 
+// The content root: --content, else $SUDSY_CONTENT, else "content" next to the executable (the
+// build tree), else "../share/sudsy/content" from it (an installed game).
+std::filesystem::path ContentRoot(const AppOptions& options) {
+    if (!options.contentDir.empty()) return options.contentDir;
+    if (const char* env = std::getenv("SUDSY_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    if (std::filesystem::is_directory(exe / "content", ec)) return exe / "content";
+    if (std::filesystem::is_directory(exe / "../share/sudsy/content", ec)) return exe / "../share/sudsy/content";
+    return exe / "content";
+}
+
+// What the run shows: the demo screen, or (for now) nothing.
+void StartContent(engine::Engine& engine, const AppOptions& options) {
+    if (options.demo) BuildDemo(engine, ContentRoot(options));
+}
+
 void PrintSummary(engine::Engine& engine, const AppOptions& options) {
     nlohmann::ordered_json summary;
     summary["frames"] = engine.time().FrameCount() + 1;
@@ -97,6 +116,7 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     if (!options.audioOut.empty() && !engine.Service<engine::AudioSystem>().CaptureTo(options.audioOut))
         return kUsageError;
     InstallFrameServices(engine);
+    StartContent(engine, options);
     auto taken = std::make_shared<int>(0);
     ScheduleScreenshots(engine, options, taken);
 
@@ -128,6 +148,7 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     engine.SetPlatform(std::move(platform));
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
+    StartContent(engine, options);
     auto taken = std::make_shared<int>(0);
     ScheduleScreenshots(engine, options, taken);
 
@@ -144,8 +165,9 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
 
 // Options whose backing is not in this build say so instead of being ignored.
 std::string UnavailableOption(const AppOptions& o) {
-    if (o.demo) return "--demo: the demo screen is not in this build yet";
-    if (!o.contentDir.empty()) return "--content: content loading is not in this build yet";
+    std::error_code ec;
+    if (!o.contentDir.empty() && !std::filesystem::is_directory(o.contentDir, ec))
+        return fmt::format("--content: '{}' is not a folder", o.contentDir);
     if (!o.scriptFile.empty() && !o.headless) return "--script plays into headless runs only; add --headless";
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
     return {};

@@ -74,6 +74,29 @@ TEST(HeadlessRun, BadCommandLinesExitWithStatusTwo) {
     EXPECT_NE(missing.err.find("absent.json: cannot read the script"), std::string::npos) << missing.err;
 }
 
+TEST(HeadlessRun, AScriptDrivesTheDemoThroughItsButtonAndBackKey) {
+    TempDir dir("demo");
+    std::ofstream(dir.path / "demo.json") << R"([
+        {"t": 0.5, "click": "Canvas/Button"}, {"t": 0.6, "click": "Canvas/Button"},
+        {"t": 1.0, "back": true}])";
+    const auto s = Summary(RunSudsy({"--headless", "--demo", "--content", std::string(SUDSY_SOURCE_DIR) + "/content",
+                                     "--seconds", "5", "--script", "demo.json", "--log", "run.log"},
+                                    dir.path));
+    const std::string log = e2e::Slurp(dir.path / "run.log");
+    EXPECT_NE(log.find("info 29 Demo: clicks = 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("info 35 Demo: clicks = 2\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("info 59 Demo: back\n"), std::string::npos) << log;
+    EXPECT_EQ(s["frames"], 60);  // the back key quit the demo
+    EXPECT_EQ(s["errors"], 0);
+}
+
+TEST(HeadlessRun, AMissingContentFolderIsAnError) {
+    TempDir dir("nocontent");
+    const auto r = RunSudsy({"--headless", "--demo", "--content", "absent"}, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "sudsy: --content: 'absent' is not a folder\n");
+}
+
 TEST(HeadlessRun, HelpExitsCleanly) {
     TempDir dir("help");
     const auto r = RunSudsy({"--help"}, dir.path);

@@ -199,11 +199,10 @@ public:
         }
         return g;
     }
-    // A left click at a point of the X screen.
-    void ClickAt(int x, int y) {
-        Run({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        Run({"click", "1"});
-    }
+    // A left click at a point of the X screen. One xdotool call, so the move and the click go
+    // through the same connection in order ("mousemove --sync" to where the pointer already is
+    // waits for a motion that never comes).
+    void ClickAt(int x, int y) { Run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); }
     // A key press and release through the XTEST extension, into the focused window (events
     // sent to a window directly are marked synthetic, and SDL ignores those).
     void Key(const std::string& window, const std::string& key) {
