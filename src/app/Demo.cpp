@@ -1,5 +1,6 @@
 #include "app/Demo.h"
 #include "app/DemoAudio.h"
+#include "app/DemoMotion.h"
 
 #include <fmt/format.h>
 
@@ -228,6 +229,7 @@ DemoScene BuildDemo(Engine& engine, const std::filesystem::path& contentRoot) {
     demo.canvas->AddComponent<CanvasScaler>().SetReferenceResolution({1080, 1920});
     auto& controller = demo.canvas->AddComponent<DemoController>();
     BuildCanvas(demo, chinese, controller);
+    AddDemoMotion(demo, contentRoot);
     AddDemoAudio(demo, contentRoot);
     engine.log().Info("Demo: ready");
     return demo;
