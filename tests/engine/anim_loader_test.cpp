@@ -5,8 +5,10 @@
 #include <string>
 
 #include "anim_fixture.h"
+#include "engine/anim/AnimationAssetKinds.h"
 #include "engine/anim/AnimationLoader.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/render/SpriteAtlas.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -119,6 +121,53 @@ TEST_F(AnimationLoaderTest, FilesLoadFromTheContentRootOnly) {
     EXPECT_TRUE(Log().Contains(LogLevel::Error,
                                "Animator controller not loaded: '../content/Animation/Demo/Cat.controller' leaves the content root"));
     EXPECT_TRUE(Log().Contains(LogLevel::Error, "Animator controller not loaded: Animation/None.controller: cannot be read"));
+}
+
+}  // namespace
+
+namespace {
+
+// The asset kinds decode with the store's dependency loader: a controller pulls its clips, a clip
+// its atlases, and a dependency of the wrong kind is named in the failure.
+TEST_F(AnimationLoaderTest, AssetKindsLoadDependenciesThroughTheStore) {
+    const AssetKind clipKind = AnimationClipKind();
+    const AssetKind controllerKind = AnimatorControllerKind();
+    EXPECT_EQ(clipKind.name, "AnimationClip");
+    EXPECT_EQ(controllerKind.extensions, (std::vector<std::string>{".controller"}));
+
+    auto atlas = std::make_shared<SpriteAtlas>();
+    auto star = std::make_shared<Sprite>();
+    star->name = "Star";
+    atlas->AddSprite(star);
+    std::vector<std::string> asked;
+    std::function<std::shared_ptr<Asset>(const std::string&)> dependency;
+    dependency = [&](const std::string& address) -> std::shared_ptr<Asset> {
+        asked.push_back(address);
+        if (address == "Atlas/Ui.spriteatlas") return atlas;
+        if (address == "Animation/Star.anim") {
+            AssetSource clip{address, "Star", {}, R"({"tracks": [{"path": "S", "property": "sprite",
+                "atlas": "Atlas/Ui.spriteatlas", "keys": [{"time": 0, "value": "Star"}]}]})", {}, dependency};
+            return clipKind.decode(clip);
+        }
+        if (address == "Table/T.json") return std::make_shared<TextAsset>("{}");
+        throw AssetError("'" + address + "' is not in the catalog");
+    };
+    AssetSource ctrl{"Animation/Ui.controller", "Ui", {},
+                     R"({"layers": [{"name": "L", "states": [{"name": "Shine", "clip": "Animation/Star.anim"}]}]})", {},
+                     dependency};
+    auto loaded = std::dynamic_pointer_cast<AnimatorController>(controllerKind.decode(ctrl));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Animation/Star.anim", "Atlas/Ui.spriteatlas"}));
+    EXPECT_EQ(loaded->layers[0].states[0].clip->Sprites().at(0), star);
+
+    ctrl.bytes = R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": "Table/T.json"}]}]})";
+    try {
+        controllerKind.decode(ctrl);
+        ADD_FAILURE() << "a table is not a clip";
+    } catch (const AssetError& e) {
+        EXPECT_STREQ(e.what(), "Animation/Ui.controller: /layers/0/states/0/clip: the clip 'Table/T.json' did not "
+                               "load: 'Table/T.json' is not an animation clip");
+    }
 }
 
 }  // namespace
