@@ -1,5 +1,6 @@
 #pragma once
-// The demo's sound: the play music looping quietly, and ButtonYes on every click of the button.
+// The demo's sound: the play music looping quietly, a splash and a meow when the hand's strike
+// touches the cat, and ButtonYes on every click of the button.
 #include <filesystem>
 
 namespace sudsy::app {
