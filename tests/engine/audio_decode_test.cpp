@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioAssetKind.h"
 #include "engine/audio/AudioDecoder.h"
 
 namespace {
@@ -113,6 +115,20 @@ TEST(AudioDecode, BrokenBytesNameTheFile) {
                 << e.what();
         }
     }
+}
+
+TEST(AudioDecode, TheAssetKindDecodesOnTheWorkerAlone) {
+    const engine::AssetKind kind = engine::AudioClipKind();
+    EXPECT_EQ(kind.name, "AudioClip");
+    for (const char* ext : {".wav", ".mp3"})
+        EXPECT_NE(std::find(kind.extensions.begin(), kind.extensions.end(), ext), kind.extensions.end()) << ext;
+    EXPECT_FALSE(kind.finish) << "nothing to do on the main thread";
+    engine::AssetSource source;
+    source.address = "Assets/AddressableAssets/Music/Sound/Tone.wav";
+    source.bytes = Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, Tones(4800, 48000, 440, 660));
+    auto clip = std::dynamic_pointer_cast<engine::AudioClip>(kind.decode(source));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Frames(), 4800);
 }
 
 }  // namespace
