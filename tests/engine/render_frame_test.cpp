@@ -110,6 +110,36 @@ TEST_F(RenderFrame, CanvasesStackBySortingOrderAndDisabledCanvasHides) {
     EXPECT_EQ(Draw().At(300, 300), Pixel(0, 255, 0));
 }
 
+TEST_F(RenderFrame, RepeatedStretchedTintedDrawsLookTheSameAsTheFirst) {
+    MakeCamera({0, 0, 0, 1});
+    Node* canvasNode = Node::Create("Canvas");
+    canvasNode->AddComponent<Canvas>();
+    // Half-transparent white and opaque green halves, stretched to 3x and tinted.
+    auto sprite = std::const_pointer_cast<Sprite>(SolidSprite(0x80FFFFFF, 40, 20));
+    auto& px = sprite->texture->MutablePixels();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x) px[static_cast<size_t>(y) * 40 + x] = 0xFF00FF00;
+    Node* n = Node::Create("Stretched", canvasNode);
+    n->AddRect().sizeDelta = {120, 60};
+    auto& image = n->AddComponent<Image>();
+    image.SetSprite(sprite);
+    image.SetColor({1, 0.5f, 1, 1});
+    const auto first = Draw();
+    Draw();
+    const auto later = Draw();  // drawn from a kept copy by now
+    for (int y = 931; y < 989; y += 4)
+        for (int x = 481; x < 599; x += 4) {
+            const Pixel a = first.At(x, y), b = later.At(x, y);
+            EXPECT_NEAR(a.r, b.r, 3) << x << "," << y;
+            EXPECT_NEAR(a.g, b.g, 3) << x << "," << y;
+            EXPECT_NEAR(a.b, b.b, 3) << x << "," << y;
+        }
+    EXPECT_NEAR(later.At(500, 960).r, 128, 3) << "half-transparent white over black";
+    EXPECT_NEAR(later.At(500, 960).g, 64, 3) << "tinted green at half";
+    EXPECT_NEAR(later.At(580, 960).g, 128, 3) << "opaque green tinted by half";
+    EXPECT_EQ(later.At(580, 960).r, 0);
+}
+
 TEST_F(RenderFrame, HeadlessDrawsOnlyWhenAScreenshotIsDue) {
     const auto folder = std::filesystem::path(::testing::TempDir()) / "render_frame_shots";
     std::filesystem::remove_all(folder);

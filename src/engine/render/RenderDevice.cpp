@@ -21,11 +21,15 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 }  // namespace
 
 RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer), generation_(++g_generation) {
-    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (!renderer_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888 is the format SDL's software blitters have fast paths for.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return std::make_unique<RenderDevice>(nullptr);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
@@ -40,6 +44,7 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int heigh
 }
 
 RenderDevice::~RenderDevice() {
+    for (auto& [key, copy] : stretched_) SDL_DestroyTexture(copy.handle);
     for (auto& [key, upload] : uploads_) {
         if (auto tex = upload.texture.lock()) {
             if (tex->backendGeneration == generation_) {
@@ -64,14 +69,22 @@ void RenderDevice::Clear(Color color) {
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Color c = ToSdl(color);
-    // Letterbox bars are black; the game's screen gets its own colour.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_FRect all{offset_.x, offset_.y, screen_.x * scale_, screen_.y * scale_};
-    SDL_RenderFillRectF(renderer_, &all);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (offset_.x == 0 && offset_.y == 0 && screen_.x * scale_ >= w && screen_.y * scale_ >= h) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+    } else {
+        // Letterbox bars are black; the game's screen gets its own colour.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_FRect all{offset_.x, offset_.y, screen_.x * scale_, screen_.y * scale_};
+        SDL_RenderFillRectF(renderer_, &all);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    ++frame_;
     if (++framesSincePurge_ >= 120) PurgeTextures();
 }
 
@@ -88,19 +101,51 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<Texture>& texture) {
     if (texture->Width() <= 0 || texture->Height() <= 0 ||
         texture->Pixels().size() < static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()))
         return nullptr;
-    SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                             texture->Width(), texture->Height());
     if (!handle) return nullptr;
-    SDL_UpdateTexture(handle, nullptr, texture->Pixels().data(), texture->Width() * 4);
+    // Our pixels are R, G, B, A in memory; the texture wants B, G, R, A.
+    std::vector<uint32_t> argb(texture->Pixels());
+    for (uint32_t& p : argb) p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    SDL_UpdateTexture(handle, nullptr, argb.data(), texture->Width() * 4);
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-    uploads_[texture.get()] = {texture, handle};
+    uploads_[texture.get()] = {texture, handle, {}};
     texture->backendHandle = handle;
     texture->backendGeneration = generation_;
     return handle;
 }
 
+bool RenderDevice::RegionOpaque(const Texture& texture, const SDL_Rect& r) {
+    auto it = uploads_.find(&texture);
+    if (it == uploads_.end()) return false;
+    const uint64_t key = (static_cast<uint64_t>(r.x & 0xFFFF) << 48) | (static_cast<uint64_t>(r.y & 0xFFFF) << 32) |
+                         (static_cast<uint64_t>(r.w & 0xFFFF) << 16) | static_cast<uint64_t>(r.h & 0xFFFF);
+    auto& known = it->second.opaque;
+    if (auto k = known.find(key); k != known.end()) return k->second;
+    bool opaque = r.x >= 0 && r.y >= 0 && r.x + r.w <= texture.Width() && r.y + r.h <= texture.Height();
+    const auto& px = texture.Pixels();
+    for (int y = r.y; opaque && y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if ((px[static_cast<size_t>(y) * texture.Width() + x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    known[key] = opaque;
+    return opaque;
+}
+
 void RenderDevice::PurgeTextures() {
     framesSincePurge_ = 0;
+    for (auto it = stretched_.begin(); it != stretched_.end();) {
+        if (it->second.texture.expired() || it->second.lastFrame + 120 < frame_) {
+            SDL_DestroyTexture(it->second.handle);
+            preparedBytes_ -= it->second.bytes;
+            it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(stretchRequests_, [this](const auto& r) { return r.second + 2 < frame_; });
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         if (it->second.texture.expired()) {
             SDL_DestroyTexture(it->second.handle);
@@ -109,6 +154,67 @@ void RenderDevice::PurgeTextures() {
             ++it;
         }
     }
+}
+
+SDL_Texture* RenderDevice::Prepared(const std::shared_ptr<Texture>& texture, const SDL_Rect& src, int w, int h,
+                                   SDL_Color tint) {
+    if (!software_ || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    const uint32_t tintKey = (static_cast<uint32_t>(tint.r) << 24) | (static_cast<uint32_t>(tint.g) << 16) |
+                             (static_cast<uint32_t>(tint.b) << 8) | tint.a;
+    const StretchKey key{texture.get(), src.x, src.y, src.w, src.h, w, h, tintKey};
+    if (auto it = stretched_.find(key); it != stretched_.end()) {
+        if (it->second.texture.lock() == texture) {
+            it->second.lastFrame = frame_;
+            return it->second.handle;
+        }
+        SDL_DestroyTexture(it->second.handle);  // a new texture where a gone one was
+        preparedBytes_ -= it->second.bytes;
+        stretched_.erase(it);
+    }
+    // Only draws that hold still get a copy: a size or tint that changes every frame (a growing
+    // popup, a fading label) is drawn the slow way.
+    if (preparedBytes_ > kPreparedBudget) return nullptr;
+    auto [seen, fresh] = stretchRequests_.try_emplace(key, frame_);
+    if (fresh || seen->second + 1 < frame_) {
+        seen->second = frame_;
+        return nullptr;
+    }
+    stretchRequests_.erase(seen);
+    SDL_Surface* region = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* handle = nullptr;
+    if (region && out) {
+        const auto& px = texture->Pixels();
+        for (int y = 0; y < src.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(region->pixels) + y * region->pitch);
+            for (int x = 0; x < src.w; ++x) {
+                const uint32_t p = px[static_cast<size_t>(src.y + y) * texture->Width() + src.x + x];
+                row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+            }
+        }
+        const bool stretched = w != src.w || h != src.h;
+        if (!stretched || SDL_SoftStretchLinear(region, nullptr, out, nullptr) == 0) {
+            SDL_Surface* from = stretched ? out : region;
+            const bool tinted = tintKey != 0xFFFFFFFFu;
+            for (int y = 0; tinted && y < from->h; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(from->pixels) + y * from->pitch);
+                for (int x = 0; x < from->w; ++x) {
+                    const uint32_t p = row[x];
+                    const uint32_t a = ((p >> 24) * tint.a + 127) / 255, r = (((p >> 16) & 0xFF) * tint.r + 127) / 255;
+                    const uint32_t g = (((p >> 8) & 0xFF) * tint.g + 127) / 255, b = ((p & 0xFF) * tint.b + 127) / 255;
+                    row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                }
+            }
+            handle = SDL_CreateTextureFromSurface(renderer_, from);
+        }
+    }
+    if (region) SDL_FreeSurface(region);
+    if (out) SDL_FreeSurface(out);
+    if (!handle) return nullptr;
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    stretched_[key] = {texture, handle, frame_, static_cast<size_t>(w) * h * 4};
+    preparedBytes_ += static_cast<size_t>(w) * h * 4;
+    return handle;
 }
 
 void RenderDevice::DrawQuad(const std::shared_ptr<Texture>& texture, PixelRect source, const Vec2 corners[4],
@@ -120,28 +226,62 @@ void RenderDevice::DrawQuad(const std::shared_ptr<Texture>& texture, PixelRect s
     if (texture && !handle) return;
     ++quads_;
     const SDL_Color c = ToSdl(color);
-    const bool axisAligned = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x;
+    const Vec2 u = p[1] - p[0], v = p[3] - p[0];
+    const float w = std::hypot(u.x, u.y), h = std::hypot(v.x, v.y);
+    if (w < 0.5f || h < 0.5f) return;
+    const bool axisAligned = std::fabs(u.y) < 0.01f && std::fabs(v.x) < 0.01f;
+    const bool rectangle = std::fabs(u.x * v.x + u.y * v.y) < 0.001f * w * h;
+    const SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+                       static_cast<int>(std::lround(source.w)), static_cast<int>(std::lround(source.h))};
+    if (handle && (axisAligned || rectangle)) {
+        SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(handle, c.a);
+        // Opaque art drawn without see-through tint is copied without blending.
+        const bool opaque = c.a == 255 && RegionOpaque(*texture, src);
+        SDL_SetTextureBlendMode(handle, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     if (axisAligned) {
-        // Rectangles take the renderer's blit path, much faster than triangles in software.
-        const float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
-        const float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+        // Rectangles take the renderer's blit path, much faster than triangles in software;
+        // whole pixels keep an unscaled copy a plain blit.
+        const float x0 = std::round(std::min(p[0].x, p[1].x)), x1 = std::round(std::max(p[0].x, p[1].x));
+        const float y0 = std::round(std::min(p[0].y, p[3].y)), y1 = std::round(std::max(p[0].y, p[3].y));
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (!handle) {
+            // An opaque fill needs no blending (much faster in software).
+            SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &dst);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             return;
         }
         int flip = SDL_FLIP_NONE;
-        if (p[1].x < p[0].x) flip |= SDL_FLIP_HORIZONTAL;
-        if (p[3].y < p[0].y) flip |= SDL_FLIP_VERTICAL;
-        SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
-                     static_cast<int>(std::lround(source.w)), static_cast<int>(std::lround(source.h))};
-        SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(handle, c.a);
+        if (u.x < 0) flip |= SDL_FLIP_HORIZONTAL;
+        if (v.y < 0) flip |= SDL_FLIP_VERTICAL;
+        const SDL_Rect* from = &src;
+        SDL_Texture* drawn = handle;
+        const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+        const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+        if ((dw != src.w || dh != src.h || tinted) && flip == SDL_FLIP_NONE) {
+            if (SDL_Texture* copy = Prepared(texture, src, dw, dh, c)) {
+                drawn = copy;
+                from = nullptr;
+                SDL_SetTextureBlendMode(copy, c.a == 255 && RegionOpaque(*texture, src) ? SDL_BLENDMODE_NONE
+                                                                                        : SDL_BLENDMODE_BLEND);
+            }
+        }
         if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(renderer_, handle, &src, &dst);
+            SDL_RenderCopyF(renderer_, drawn, from, &dst);
         else
-            SDL_RenderCopyExF(renderer_, handle, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(renderer_, drawn, from, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    if (handle && rectangle) {
+        // A turned rectangle: one rotated copy.
+        const Vec2 centre{(p[0].x + p[2].x) * 0.5f, (p[0].y + p[2].y) * 0.5f};
+        const double angle = std::atan2(u.y, u.x) * 180.0 / 3.14159265358979323846;
+        const bool mirrored = u.x * v.y - u.y * v.x < 0;
+        SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+        SDL_RenderCopyExF(renderer_, handle, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         return;
     }
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -152,12 +292,13 @@ void RenderDevice::DrawQuad(const std::shared_ptr<Texture>& texture, PixelRect s
         v1 = (source.y + source.h) / static_cast<float>(texture->Height());
         SDL_SetTextureColorMod(handle, 255, 255, 255);
         SDL_SetTextureAlphaMod(handle, 255);
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     }
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, c, uv[i]};
+    SDL_Vertex vert[4];
+    for (int i = 0; i < 4; ++i) vert[i] = {{p[i].x, p[i].y}, c, uv[i]};
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, handle, v, 4, kIndices, 6);
+    SDL_RenderGeometry(renderer_, handle, vert, 4, kIndices, 6);
 }
 
 void RenderDevice::SetClip(std::optional<PixelRect> clip) {

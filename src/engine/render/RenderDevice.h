@@ -13,6 +13,8 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -57,6 +59,12 @@ public:
 
 private:
     SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
+    // Whether every pixel of the rectangle is opaque (asked once per rectangle).
+    bool RegionOpaque(const Texture& texture, const SDL_Rect& rect);
+    // Software only: a kept copy of a texture region stretched to w x h and tinted, for draws
+    // that repeat frame after frame (the software renderer stretches and tints slowly); null
+    // to draw the slow way now.
+    SDL_Texture* Prepared(const std::shared_ptr<Texture>& texture, const SDL_Rect& src, int w, int h, SDL_Color tint);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // owned, off-screen only
@@ -67,9 +75,36 @@ private:
     Vec2 offset_{};
     int quads_ = 0;
     int framesSincePurge_ = 0;
+    int64_t frame_ = 0;
+    bool software_ = false;
+    struct StretchKey {
+        const Texture* texture;
+        int x, y, w, h, dw, dh;
+        uint32_t tint;
+        bool operator==(const StretchKey&) const = default;
+    };
+    struct StretchHash {
+        size_t operator()(const StretchKey& k) const {
+            size_t h = std::hash<const void*>()(k.texture);
+            for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh}) h = h * 1000003u ^ static_cast<size_t>(v);
+            h = h * 1000003u ^ k.tint;
+            return h;
+        }
+    };
+    struct StretchCopy {
+        std::weak_ptr<Texture> texture;
+        SDL_Texture* handle = nullptr;
+        int64_t lastFrame = 0;
+        size_t bytes = 0;
+    };
+    static constexpr size_t kPreparedBudget = 96u << 20;
+    size_t preparedBytes_ = 0;
+    std::unordered_map<StretchKey, StretchCopy, StretchHash> stretched_;
+    std::unordered_map<StretchKey, int64_t, StretchHash> stretchRequests_;
     struct Upload_ {
         std::weak_ptr<Texture> texture;
         SDL_Texture* handle = nullptr;
+        std::unordered_map<uint64_t, bool> opaque;  // by rectangle
     };
     std::unordered_map<const Texture*, Upload_> uploads_;
 };

@@ -1,0 +1,56 @@
+// A demo frame drawn off-screen at 1080 x 1920, against the floor: an SDL program of ours that
+// only clears and presents a software surface of the same size. Compare the median CPU times:
+//   build/bench/sudsy_bench --benchmark_filter=Render --benchmark_repetitions=15
+//       --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Demo.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+// SUDSY_CONTENT, else the first "content" folder found walking up from here or the executable.
+std::filesystem::path FindContent() {
+    if (const char* env = std::getenv("SUDSY_CONTENT")) return env;
+    std::error_code ec;
+    for (auto start : {std::filesystem::current_path(ec), std::filesystem::read_symlink("/proc/self/exe", ec).parent_path()}) {
+        for (auto dir = start; !dir.empty(); dir = dir.parent_path()) {
+            if (std::filesystem::exists(dir / "content/Fonts/Fonts.locations.json", ec)) return dir / "content";
+            if (dir == dir.parent_path()) break;
+        }
+    }
+    return "content";
+}
+
+void BM_RenderDemoFrame(benchmark::State& state) {
+    engine::Engine engine;
+    sudsy::app::BuildDemo(engine, FindContent());
+    auto& renderer = engine.Service<engine::Renderer>();
+    renderer.SetDrawEveryFrame(true);
+    engine.RunFrames(3);  // uploads and text drawings happen once, before timing
+    for (auto _ : state) engine.RunFrame();
+    state.counters["quads"] = renderer.Stats().quads;
+    if (engine.log().ErrorCount() > 0) state.SkipWithError("the demo logged errors (content not found?)");
+}
+BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFloorClearPresent(benchmark::State& state) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0xBF, 0xE8, 0xF7, 0xFF);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_RenderFloorClearPresent)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Sprite atlases: the file format's checks, SVG drawn at the display's scale, packing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/render/AtlasBuilder.h"
+#include "engine/render/Texture.h"
+
+namespace {
+
+using namespace engine;
+
+TEST(AtlasFormat, BadAtlasFilesNameTheFileAndPlace) {
+    struct Case {
+        const char* text;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"not json", "a.spriteatlas: /:"},
+        {"[]", "a.spriteatlas: /:"},
+        {"{}", "a.spriteatlas: /sprites:"},
+        {R"({"sprites": [3]})", "a.spriteatlas: /sprites/0:"},
+        {R"({"sprites": [{"source": "a.svg"}]})", "a.spriteatlas: /sprites/0/name:"},
+        {R"({"sprites": [{"name": "A", "source": "a.svg"}, {"name": "A", "source": "b.svg"}]})", "a.spriteatlas: /sprites/1/name:"},
+        {R"({"sprites": [{"name": "A", "source": "../secret.svg"}]})", "a.spriteatlas: /sprites/0/source:"},
+        {R"({"sprites": [{"name": "A", "source": "/etc/a.svg"}]})", "a.spriteatlas: /sprites/0/source:"},
+        {R"({"sprites": [{"name": "A", "source": "a.gif"}]})", "a.spriteatlas: /sprites/0/source:"},
+        {R"({"sprites": [{"name": "A", "source": "a.svg", "pivot": [0.5]}]})", "a.spriteatlas: /sprites/0/pivot:"},
+        {R"({"padding": -1, "sprites": []})", "a.spriteatlas: /padding:"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseAtlasSpec(c.text, "a.spriteatlas");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const AssetError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.place, 0), 0u) << e.what();
+        }
+    }
+    const AtlasSpec ok = ParseAtlasSpec(R"({"sprites": [{"name": "A", "source": "art/a.svg", "pivot": [0.25, 1]}]})", "a");
+    ASSERT_EQ(ok.sprites.size(), 1u);
+    EXPECT_EQ(ok.sprites[0].pivot, (Vec2{0.25f, 1}));
+}
+
+class AtlasBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::path(::testing::TempDir()) / "atlas_build";
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        // A 200 x 100 picture: left half red, right half transparent.
+        Write("half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+                          R"(<rect x="0" y="0" width="100" height="100" fill="#FF0000"/></svg>)");
+        Write("dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50">)"
+                         R"(<circle cx="25" cy="25" r="25" fill="#0000FF"/></svg>)");
+    }
+    void Write(const char* name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+    std::filesystem::path dir_;
+};
+
+TEST_F(AtlasBuild, SvgIsDrawnAtTheDisplayScaleAndKeepsItsWorldSize) {
+    const AtlasSpec spec = ParseAtlasSpec(R"({"sprites": [{"name": "Half", "source": "half.svg"}]})", "t");
+    for (float scale : {1.0f, 0.5f, 1.25f}) {
+        auto atlas = BuildAtlas(spec, dir_, scale, "t");
+        auto s = atlas->GetSprite("Half");
+        ASSERT_TRUE(s);
+        EXPECT_NEAR(s->width, 200 * scale, 1) << scale;
+        EXPECT_NEAR(s->height, 100 * scale, 1) << scale;
+        EXPECT_NEAR(s->ReferenceSize().x, 200, 1) << "same size on screen at the reference";
+        const auto& px = s->texture->Pixels();
+        auto at = [&](float fx, float fy) {
+            return px[static_cast<size_t>(s->y + fy * s->height) * s->texture->Width() + static_cast<size_t>(s->x + fx * s->width)];
+        };
+        EXPECT_EQ(at(0.25f, 0.5f), 0xFF0000FFu) << "red, opaque";
+        EXPECT_EQ(at(0.75f, 0.5f) >> 24, 0u) << "transparent";
+    }
+}
+
+TEST_F(AtlasBuild, SpritesArePackedWithoutOverlapInsideTheTexture) {
+    std::string json = R"({"padding": 2, "sprites": [)";
+    for (int i = 0; i < 30; ++i) json += (i ? "," : "") + std::string(R"({"name": "S)") + std::to_string(i) +
+                                         R"(", "source": ")" + (i % 2 ? "half.svg" : "dot.svg") + R"("})";
+    json += "]}";
+    auto atlas = BuildAtlas(ParseAtlasSpec(json, "t"), dir_, 1, "t");
+    ASSERT_EQ(atlas->SpriteCount(), 30u);
+    const int tw = atlas->AtlasTexture()->Width(), th = atlas->AtlasTexture()->Height();
+    std::vector<std::shared_ptr<const Sprite>> all;
+    for (auto& name : atlas->SpriteNames()) all.push_back(atlas->GetSprite(name));
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto& a = *all[i];
+        EXPECT_GE(a.x, 2);
+        EXPECT_GE(a.y, 2);
+        EXPECT_LE(a.x + a.width + 2, tw);
+        EXPECT_LE(a.y + a.height + 2, th);
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const auto& b = *all[j];
+            const bool apart = a.x + a.width + 2 <= b.x || b.x + b.width + 2 <= a.x || a.y + a.height + 2 <= b.y ||
+                               b.y + b.height + 2 <= a.y;
+            EXPECT_TRUE(apart) << a.name << " and " << b.name;
+        }
+    }
+}
+
+TEST_F(AtlasBuild, MissingOrBrokenSourcesFailWithTheirPlace) {
+    Write("broken.svg", "<svg this is not");
+    for (const char* source : {"nowhere.svg", "broken.svg"}) {
+        const std::string json = std::string(R"({"sprites": [{"name": "A", "source": "dot.svg"}, {"name": "B", "source": ")") +
+                                 source + R"("}]})";
+        try {
+            BuildAtlas(ParseAtlasSpec(json, "t.spriteatlas"), dir_, 1, "t.spriteatlas");
+            ADD_FAILURE() << source;
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find("t.spriteatlas: /sprites/1/source"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(DemoAtlas, EverySpriteOfTheDemoArtDraws) {
+    auto atlas = LoadSpriteAtlasFile(std::filesystem::path(SUDSY_SOURCE_DIR) /
+                                         "content/Assets/AddressableAssets/Demo/Demo.spriteatlas", 1);
+    ASSERT_GE(atlas->SpriteCount(), 10u);
+    for (const auto& name : atlas->SpriteNames()) {
+        auto s = atlas->GetSprite(name);
+        size_t visible = 0;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x)
+                visible += (s->texture->Pixels()[static_cast<size_t>(s->y + y) * s->texture->Width() + s->x + x] >> 24) > 0;
+        EXPECT_GT(visible, static_cast<size_t>(s->width * s->height / 4)) << name;
+    }
+}
+
+}  // namespace
