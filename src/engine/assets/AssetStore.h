@@ -12,10 +12,25 @@
 // returned task with an AssetError whose message names the address.
 //
 // Asset kinds are plug-ins: each subsystem registers how to decode its files (by extension) and,
-// optionally, a finishing step on the main thread (a texture upload).
+// optionally, a finishing step on the main thread (a texture upload). The store registers the
+// core kinds itself (text, data asset, node template, scene: see CoreAssetKinds.h); others add
+// theirs with RegisterKind, for example:
+//
+//   store.RegisterKind({"SpriteAtlas", {".spriteatlas"},
+//                       [](const AssetSource& src) { return DecodeAtlas(src); },   // worker
+//                       [](Asset& a) { UploadAtlas(static_cast<SpriteAtlas&>(a)); }}); // main
+//
+// Releasing: there are no handles to release. An asset lives as long as someone holds its
+// shared_ptr; dropping the last one frees it. While an asset is alive, further loads of the
+// same address share it (assets are immutable once loaded), and loads of one address that
+// overlap share one read and decode.
+//
+// The store is an engine service: engine.Service<AssetStore>(). Its content root starts as
+// FindContentRoot() (ContentRoot.h) and can be changed before Initialize.
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +52,7 @@ struct ResourceLocation {
     std::string primaryKey;  // its address
     std::string internalId;  // the file path below the content root
     std::string kind;        // the kind its extension decodes to ("" when none is registered)
+    std::string entry;       // the entry name when a manifest serves this address, else ""
 };
 
 // A named set of keys, each of which finds one or more locations (an address finds its file;
@@ -62,7 +78,11 @@ struct AssetSource {
     std::string entry;
     // Loads another asset this one depends on (a template's sprites, an atlas's images) and
     // waits for it; for use inside decoders only.
+    // Throws AssetError when the dependency does not load.
     std::function<std::shared_ptr<Asset>(const std::string& address)> dependency;
+    // Reports a problem that does not fail the load (a bad field, a missing dependency); the
+    // store logs it as an error on the main thread when the load completes.
+    std::function<void(std::string message)> problem;
 };
 
 struct AssetKind {
@@ -87,6 +107,9 @@ public:
     // Reads the catalog on a worker; completes on the main thread. Loads before it has
     // completed find no addresses.
     Task<void> Initialize();
+    // The same, blocking (start-up of tools and tests). A missing or broken catalog is logged
+    // and leaves the store without addresses; both forms then still complete.
+    void InitializeNow();
     bool IsInitialized() const;
 
     void RegisterKind(AssetKind kind);
@@ -106,8 +129,18 @@ public:
     Task<std::vector<std::shared_ptr<Asset>>> LoadLocations(std::vector<const ResourceLocation*> locations,
                                                             std::string kindName = {});
 
-    // Blocking load for tools and tests (never on the main thread of a running game).
+    // A file below the content root by its relative path, whether or not the catalog lists it
+    // (scenes, the build list, animation data); decoded by the kind of its extension.
+    Task<std::shared_ptr<Asset>> LoadPath(std::string path);
+
+    // Blocking loads for start-up, tools and tests: they stall the calling thread until the
+    // file is read and decoded, so a running game does not use them in its frames.
     std::shared_ptr<Asset> LoadNow(const std::string& address);
+    std::shared_ptr<Asset> LoadPathNow(const std::string& path);
+
+    // Whether completions wait for their loads so that every run sees them in the same frame
+    // and in request order. Unset: on when the platform is headless.
+    void SetDeterministic(std::optional<bool> deterministic);
 
     struct Stats {
         size_t requests = 0;

@@ -39,6 +39,18 @@ void SceneManager::MakePersistent(Node* node) {
     Refresh(*root);
 }
 
+void SceneManager::MoveToScene(Node* root, Scene& scene) {
+    if (!root || root->Parent() || root->GetScene() == &scene) return;
+    auto& roots = root->GetScene()->roots_;
+    auto it = std::find_if(roots.begin(), roots.end(), [root](auto& r) { return r.get() == root; });
+    if (it == roots.end()) return;
+    std::unique_ptr<Node> owned = std::move(*it);
+    roots.erase(it);
+    scene.roots_.push_back(std::move(owned));
+    root->SetSceneRecursive(&scene);
+    Refresh(*root);
+}
+
 Component* SceneManager::FindFirstActive(const std::function<bool(Component&)>& match) {
     for (Scene* scene : LoadedScenes()) {
         for (size_t i = 0; i < scene->roots_.size(); ++i) {

@@ -53,6 +53,9 @@ public:
     }
     Component* FindFirstActive(const std::function<bool(Component&)>& match);
     void MakePersistent(Node* node);
+    // Moves a root node (with its subtree) into another scene, as the last root there; what
+    // becomes live wakes. Used to hand over nodes built in the staging scene.
+    void MoveToScene(Node* root, Scene& scene);
 
     // Calls fn on every running component of the loaded scenes (application events).
     void Broadcast(const std::function<void(Component&)>& fn);

@@ -1,0 +1,129 @@
+#include "engine/assets/NodeTemplate.h"
+
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+
+// One making of a tree: the nodes and components it created, for binding and references.
+class TreeBuilder {
+public:
+    TreeBuilder(const NodeTree& tree, const std::string& file, bool reportUnknown)
+        : tree_(tree), registry_(Engine::Current().Service<ComponentRegistry>()), reportUnknown_(reportUnknown) {
+        context_.file = file;
+        context_.assets = &tree.assets;
+        context_.findComponent = [this](Node& node, std::string_view type) { return FindComponent(node, type); };
+    }
+
+    // Builds every root in the staging scene and binds all fields; nothing has woken yet.
+    std::vector<Node*> Build(bool scene) {
+        Scene& staging = Engine::Current().scenes().StagingScene();
+        for (const NodeSpec& spec : tree_.roots) {
+            Node* root = Node::CreateIn(spec.name, staging);
+            Fill(*root, spec);
+            roots_.push_back(root);
+        }
+        if (scene) {
+            context_.findNode = [this](std::string_view path) { return FindInScene(path); };
+        } else {
+            Node* root = roots_.front();
+            context_.findNode = [root](std::string_view path) { return root->Find(path); };
+        }
+        for (auto& [component, spec] : created_) Bind(*component, *spec);
+        return roots_;
+    }
+
+private:
+    void Fill(Node& node, const NodeSpec& spec) {
+        node.SetLocalPosition(spec.position);
+        node.SetLocalRotation(spec.rotation);
+        node.SetLocalScale(spec.scale);
+        if (spec.rect) node.AddRect() = *spec.rect;
+        if (!spec.active) node.SetActive(false);
+        for (const ComponentSpec& c : spec.components) {
+            std::unique_ptr<Component> component = registry_.Create(c.type);
+            if (!component) {
+                if (reportUnknown_)
+                    LogError(fmt::format("{}: {}: unknown component type '{}' (left out)", context_.file, c.where, c.type));
+                continue;
+            }
+            Component& added = node.AddComponent(std::move(component));
+            if (!c.enabled) added.SetEnabled(false);
+            created_.emplace_back(&added, &c);
+            types_.emplace(&added, c.type);
+        }
+        for (const NodeSpec& child : spec.children) Fill(*Node::Create(child.name, &node), child);
+    }
+
+    void Bind(Component& component, const ComponentSpec& spec) {
+        auto reader = ReadFields(spec.fields, spec.where + "/fields", context_);
+        try {
+            registry_.Bind(spec.type, component, *reader);
+        } catch (const std::exception& e) {
+            LogError(fmt::format("{}: {}: reading the fields of {} failed: {}", context_.file, spec.where, spec.type, e.what()));
+        }
+    }
+
+    Component* FindComponent(Node& node, std::string_view type) {
+        for (auto& c : node.Components()) {
+            auto it = types_.find(c.get());
+            if (it != types_.end() ? it->second == type : c->TypeName() == type) return c.get();
+        }
+        return nullptr;
+    }
+
+    Node* FindInScene(std::string_view path) {
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        for (Node* root : roots_)
+            if (root->Name() == first) return root->Find(rest);
+        return nullptr;
+    }
+
+    const NodeTree& tree_;
+    ComponentRegistry& registry_;
+    bool reportUnknown_;
+    BindContext context_;
+    std::vector<Node*> roots_;
+    std::vector<std::pair<Component*, const ComponentSpec*>> created_;
+    std::unordered_map<const Component*, std::string> types_;
+};
+
+}  // namespace
+
+Node* NodeTemplate::Instantiate(Node* parent) const {
+    if (!parent) return InstantiateIn(Engine::Current().scenes().ActiveScene());
+    TreeBuilder builder(tree_, Address(), !reported_);
+    reported_ = true;
+    Node* root = builder.Build(false).front();
+    root->SetParent(parent, false);
+    return root;
+}
+
+Node* NodeTemplate::InstantiateIn(Scene& scene) const {
+    TreeBuilder builder(tree_, Address(), !reported_);
+    reported_ = true;
+    Node* root = builder.Build(false).front();
+    Engine::Current().scenes().MoveToScene(root, scene);
+    return root;
+}
+
+std::vector<Node*> SceneAsset::InstantiateInto(Scene& scene) const {
+    TreeBuilder builder(tree_, Address(), true);
+    std::vector<Node*> roots = builder.Build(true);
+    for (Node* root : roots) Engine::Current().scenes().MoveToScene(root, scene);
+    return roots;
+}
+
+}  // namespace engine

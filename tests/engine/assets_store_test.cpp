@@ -1,0 +1,312 @@
+// The asset store: loading by address on workers, completions on the main thread in a later
+// frame and in request order, lists of locations, kinds, dependencies and failures.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "assets_fixture.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/assets/NodeTemplate.h"
+#include "engine/task/Task.h"
+
+namespace {
+
+using namespace engine;
+using testsupport::TempFolder;
+
+class AssetsStore : public testsupport::ContentTest {};
+
+// A kind with a main-thread finishing step, to see where and when it runs.
+struct Probe final : Asset {
+    static constexpr std::string_view kKind = "Probe";
+    std::string_view Kind() const override { return kKind; }
+    std::string entry, bytes;
+    std::thread::id decodedOn, finishedOn;
+    bool finished = false;
+};
+
+void RegisterProbe(AssetStore& store, std::vector<std::string> extensions = {".probe"}) {
+    store.RegisterKind({"Probe", std::move(extensions),
+                        [](const AssetSource& s) {
+                            auto p = std::make_shared<Probe>();
+                            p->entry = s.entry;
+                            p->bytes = s.bytes;
+                            p->decodedOn = std::this_thread::get_id();
+                            return p;
+                        },
+                        [](Asset& a) {
+                            auto& p = static_cast<Probe&>(a);
+                            p.finished = true;
+                            p.finishedOn = std::this_thread::get_id();
+                        }});
+}
+
+TEST_F(AssetsStore, LoadCompletesOnTheMainThreadInALaterFrame) {
+    AddAsset("Table/ValueTable.json", R"({"a": 1})");
+    AssetStore& store = Store();
+    const auto main = std::this_thread::get_id();
+    const int64_t asked = E().time().FrameCount();
+    int64_t completedIn = -100;
+    std::thread::id completedOn;
+    std::shared_ptr<TextAsset> text;
+    auto body = [&]() -> Task<void> {
+        text = co_await store.Load<TextAsset>("Assets/AddressableAssets/Table/ValueTable.json");
+        completedIn = E().time().FrameCount();
+        completedOn = std::this_thread::get_id();
+    };
+    auto task = body();
+    EXPECT_FALSE(task.IsDone());
+    Await(task);
+    task.Result();
+    EXPECT_GT(completedIn, asked);
+    EXPECT_EQ(completedOn, main);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text(), R"({"a": 1})");
+    EXPECT_EQ(text->Name(), "ValueTable");
+    EXPECT_EQ(text->Address(), "Assets/AddressableAssets/Table/ValueTable.json");
+    EXPECT_EQ(store.GetStats().filesRead, 1u);
+}
+
+TEST_F(AssetsStore, HeadlessCompletionsArriveInRequestOrderInTheNextFrame) {
+    // The first file is big, so a worker finishes the later small ones first.
+    AddAsset("Big.txt", std::string(4 << 20, 'x'));
+    AddAsset("Small1.txt", "1");
+    AddAsset("Small2.txt", "2");
+    AssetStore& store = Store();
+    std::vector<std::string> order;
+    std::vector<int64_t> frames;
+    auto load = [&](std::string name) -> Task<void> {
+        auto a = co_await store.LoadAny("Assets/AddressableAssets/" + name);
+        order.push_back(a->Name());
+        frames.push_back(E().time().FrameCount());
+    };
+    const int64_t asked = E().time().FrameCount();
+    auto t1 = load("Big.txt");
+    auto t2 = load("Small1.txt");
+    auto t3 = load("Small2.txt");
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"Big", "Small1", "Small2"}));
+    EXPECT_EQ(frames, (std::vector<int64_t>(3, asked + 1)));
+}
+
+TEST_F(AssetsStore, WithoutDeterminismLoadsStillCompleteLaterOnTheMainThread) {
+    AddAsset("A.txt", "a");
+    AssetStore& store = Store();
+    store.SetDeterministic(false);
+    const auto main = std::this_thread::get_id();
+    const int64_t asked = E().time().FrameCount();
+    std::thread::id on;
+    int64_t frame = -1;
+    auto body = [&]() -> Task<void> {
+        co_await store.LoadAny("Assets/AddressableAssets/A.txt");
+        on = std::this_thread::get_id();
+        frame = E().time().FrameCount();
+    };
+    auto task = body();
+    // Headless frames take no time, so give the worker real time between them.
+    for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frames(1);
+    }
+    ASSERT_TRUE(task.IsDone());
+    task.Result();
+    EXPECT_EQ(on, main);
+    EXPECT_GT(frame, asked);
+}
+
+TEST_F(AssetsStore, LoadLocationsGivesEveryObjectInOrderWithOneCompletion) {
+    AddAsset("Table/A.json", "A");
+    AddAsset("Table/B.json", "B");
+    AssetStore& store = Store();
+    std::vector<const ResourceLocation*> found;
+    ASSERT_TRUE(store.Locators().at(0)->Locate("Assets/AddressableAssets/Table", found));
+    ASSERT_EQ(found.size(), 2u);
+    found.push_back(found[0]);  // a location listed twice, as under an address and a label
+    int completions = 0;
+    std::vector<std::shared_ptr<Asset>> objects;
+    auto body = [&]() -> Task<void> {
+        objects = co_await store.LoadLocations(found);
+        ++completions;
+    };
+    auto task = body();
+    Await(task);
+    Frames(3);
+    EXPECT_EQ(completions, 1);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->Name(), "A");
+    EXPECT_EQ(objects[1]->Name(), "B");
+    EXPECT_EQ(objects[2], objects[0]);
+    EXPECT_EQ(store.GetStats().filesRead, 2u);
+}
+
+TEST_F(AssetsStore, LoadLocationsOfAKindFailsWholeWhenOneIsAnother) {
+    AddAsset("Mixed/A.json", "{}");
+    AddAsset("Mixed/P.prefab", "{}");
+    AssetStore& store = Store();
+    std::vector<const ResourceLocation*> found;
+    store.Locators().at(0)->Locate("Assets/AddressableAssets/Mixed", found);
+    auto task = store.LoadLocations(found, std::string(NodeTemplate::kKind));
+    Await(task);
+    EXPECT_EQ(FailureOf(task), "'Assets/AddressableAssets/Mixed/A.json' is a TextAsset, not a NodeTemplate");
+}
+
+TEST_F(AssetsStore, FailuresNameTheAddressAndArriveLater) {
+    AddAsset("Table/A.json", "{}");
+    AddAsset("Prefab/Broken.prefab", "{not json");
+    AddAsset("Odd.xyz", "?");
+    AddFile("secret.json", "{}");
+    // A catalogued file that is a link to a file outside the content root.
+    std::filesystem::create_symlink(content_.Path() / "secret.json", content_.Path() / kRoot / "Table/Link.json");
+    TempFolder outside;
+    outside.Write("far.json", "{}");
+    std::filesystem::create_symlink(outside.Path() / "far.json", content_.Path() / kRoot / "Table/Far.json");
+    AssetStore& store = Store();
+
+    struct Case {
+        std::string address;
+        std::string message;
+    } cases[] = {
+        {"Assets/AddressableAssets/Table/Nope.json", "Unknown asset address 'Assets/AddressableAssets/Table/Nope.json'"},
+        {"../secret.json", "Asset address '../secret.json' leaves the content root"},
+        {"Assets/AddressableAssets/../../secret.json", "Asset address 'Assets/AddressableAssets/../../secret.json' leaves the content root"},
+        {"/etc/passwd", "Asset address '/etc/passwd' leaves the content root"},
+        {"Assets/AddressableAssets/Table/Far.json", "Asset address 'Assets/AddressableAssets/Table/Far.json' leaves the content root"},
+        {"Assets/AddressableAssets/Odd.xyz", "No asset kind reads 'Assets/AddressableAssets/Odd.xyz'"},
+        {"Assets/AddressableAssets/Prefab/Broken.prefab", "Assets/AddressableAssets/Prefab/Broken.prefab: byte"},
+    };
+    for (const auto& c : cases) {
+        auto task = store.LoadAny(c.address);
+        EXPECT_FALSE(task.IsDone()) << c.address;
+        Await(task);
+        const std::string message = FailureOf(task);
+        EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
+    }
+    // Inside the root a link is just another path.
+    auto inside = store.LoadAny("Assets/AddressableAssets/Table/Link.json");
+    Await(inside);
+    EXPECT_EQ(FailureOf(inside), "");
+
+    auto wrongKind = store.Load<NodeTemplate>("Assets/AddressableAssets/Table/A.json");
+    Await(wrongKind);
+    EXPECT_EQ(FailureOf(wrongKind), "'Assets/AddressableAssets/Table/A.json' is a TextAsset, not a NodeTemplate");
+}
+
+TEST_F(AssetsStore, ManifestAddressReachesTheDecoderWithItsEntryName) {
+    const std::string manifest = R"({"locations": [{"address": "Assets/AddressableAssets/Font/round.probe", "entry": "round"}]})";
+    AddFile("Fonts/fonts.locations.json", manifest);
+    AssetStore& store = Store();
+    RegisterProbe(store);
+    const ResourceLocation* location = store.FindLocation("Assets/AddressableAssets/Font/round.probe");
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->internalId, "Fonts/fonts.locations.json");
+    EXPECT_EQ(location->kind, "Probe");  // kinds registered after the catalog still count
+
+    auto task = store.Load<Probe>("Assets/AddressableAssets/Font/round.probe");
+    Await(task);
+    auto probe = task.Result();
+    EXPECT_EQ(probe->entry, "round");
+    EXPECT_EQ(probe->bytes, manifest);
+    EXPECT_EQ(probe->Name(), "round");
+    EXPECT_NE(probe->decodedOn, std::this_thread::get_id());
+    EXPECT_TRUE(probe->finished);
+    EXPECT_EQ(probe->finishedOn, std::this_thread::get_id());
+}
+
+TEST_F(AssetsStore, LiveAssetsAreSharedAndDroppingThemReleases) {
+    AddAsset("A.txt", "a");
+    AssetStore& store = Store();
+    auto first = store.LoadAny("Assets/AddressableAssets/A.txt");
+    auto second = store.LoadAny("Assets/AddressableAssets/A.txt");
+    Await(first);
+    Await(second);
+    EXPECT_EQ(first.Result(), second.Result());
+    EXPECT_EQ(store.GetStats().filesRead, 1u);
+
+    std::weak_ptr<Asset> watch = first.Result();
+    first = {};
+    second = {};
+    EXPECT_TRUE(watch.expired());
+    auto again = store.LoadAny("Assets/AddressableAssets/A.txt");
+    Await(again);
+    EXPECT_EQ(store.GetStats().filesRead, 2u);
+}
+
+TEST_F(AssetsStore, DependenciesLoadAndFinishBeforeTheirTemplateCompletes) {
+    AddAsset("Atlas/Cats.probe", "cats");
+    AddAsset("Prefab/Uses.prefab", R"({"components": [{"type": "X", "fields": {
+        "atlas": {"asset": "Assets/AddressableAssets/Atlas/Cats.probe"},
+        "again": {"asset": "Assets/AddressableAssets/Atlas/Cats.probe"},
+        "missing": {"asset": "Assets/AddressableAssets/Atlas/Gone.probe"}}}]})");
+    AssetStore& store = Store();
+    RegisterProbe(store);
+    auto task = store.Load<NodeTemplate>("Assets/AddressableAssets/Prefab/Uses.prefab");
+    Await(task);
+    auto tmpl = task.Result();
+    const auto& deps = tmpl->Dependencies();
+    auto atlas = std::dynamic_pointer_cast<Probe>(deps.at("Assets/AddressableAssets/Atlas/Cats.probe"));
+    ASSERT_TRUE(atlas);
+    EXPECT_TRUE(atlas->finished);
+    EXPECT_EQ(atlas->finishedOn, std::this_thread::get_id());
+    EXPECT_EQ(deps.at("Assets/AddressableAssets/Atlas/Gone.probe"), nullptr);
+    EXPECT_EQ(store.GetStats().filesRead, 2u);  // the template and one read of the atlas
+    EXPECT_TRUE(Log().Contains(LogLevel::Error, "Assets/AddressableAssets/Prefab/Uses.prefab: /components/0/fields/missing: "
+                                                "Unknown asset address 'Assets/AddressableAssets/Atlas/Gone.probe'"));
+    // The finished dependency is shared with a later direct load.
+    auto direct = store.Load<Probe>("Assets/AddressableAssets/Atlas/Cats.probe");
+    Await(direct);
+    EXPECT_EQ(direct.Result(), atlas);
+}
+
+TEST_F(AssetsStore, TemplatesThatDependOnEachOtherDoNotHang) {
+    AddAsset("A.prefab", R"({"components": [{"type": "X", "fields": {"b": {"asset": "Assets/AddressableAssets/B.prefab"}}}]})");
+    AddAsset("B.prefab", R"({"components": [{"type": "X", "fields": {"a": {"asset": "Assets/AddressableAssets/A.prefab"}}}]})");
+    AssetStore& store = Store();
+    auto task = store.Load<NodeTemplate>("Assets/AddressableAssets/A.prefab");
+    Await(task);
+    EXPECT_EQ(FailureOf(task), "");
+    EXPECT_TRUE(LoggedError("'Assets/AddressableAssets/A.prefab' depends on itself"));
+}
+
+TEST_F(AssetsStore, MissingOrBrokenCatalogIsLoggedAndLeavesNoAddresses) {
+    auto& store = E().Service<AssetStore>();
+    store.SetContentRoot(content_.Path());
+    auto init = store.Initialize();
+    Await(init);
+    init.Result();
+    EXPECT_TRUE(store.IsInitialized());
+    EXPECT_TRUE(LoggedError((content_.Path() / "catalog.json").generic_string()));
+
+    AddFile("catalog.json", R"({"version": 1, "locators": [{"id": "C", "locations": [], "keys": [{"key": "k", "locations": [3]}]}]})");
+    store.InitializeNow();
+    EXPECT_TRUE(LoggedError("/locators/0/keys/0/locations/0"));
+    auto load = store.LoadAny("Assets/AddressableAssets/A.json");
+    Await(load);
+    EXPECT_NE(FailureOf(load).find("Unknown asset address"), std::string::npos);
+}
+
+TEST_F(AssetsStore, DataAssetExposesItsTypeAndFields) {
+    AddAsset("ScriptableObject/AnimationCurve.asset",
+          R"({"type": "AnimationCurve", "fields": {"PopupScale": {"keys": [{"time": 0, "value": 1}]}, "speed": "fast"}})");
+    AssetStore& store = Store();
+    auto task = store.Load<DataAsset>("Assets/AddressableAssets/ScriptableObject/AnimationCurve.asset");
+    Await(task);
+    auto data = task.Result();
+    EXPECT_EQ(data->TypeName(), "AnimationCurve");
+    ASSERT_TRUE(data->Fields().Object("PopupScale"));
+    EXPECT_EQ(data->Fields().Number("speed", 2.5), 2.5);
+    EXPECT_TRUE(LoggedError("Assets/AddressableAssets/ScriptableObject/AnimationCurve.asset: /fields/speed: "));
+}
+
+TEST_F(AssetsStore, LoadPathReadsFilesTheCatalogDoesNotList) {
+    AddFile("Scenes/BuildList.json", R"({"scenes": []})");
+    AssetStore& store = Store();
+    auto task = store.LoadPath("Scenes/BuildList.json");
+    Await(task);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(task.Result())->Text(), R"({"scenes": []})");
+    auto escape = store.LoadPath("Scenes/../../etc/passwd");
+    Await(escape);
+    EXPECT_EQ(FailureOf(escape), "Asset address 'Scenes/../../etc/passwd' leaves the content root");
+}
+
+}  // namespace
