@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 
 namespace engine {
 
@@ -177,6 +179,11 @@ bool SqlitePreferenceStore::DeleteAll() { return RunWrite(Begin(kDeleteAll, {}),
 bool SqlitePreferenceStore::Save() {
     if (!db_) Fail("saving");
     return db_ != nullptr;
+}
+
+void UseSqlitePreferences(Engine& engine) {
+    const fs::path file = engine.Service<Device>().DataFolder() / SqlitePreferenceStore::kFileName;
+    engine.SetService<PreferenceStore>(std::make_unique<SqlitePreferenceStore>(file));
 }
 
 }  // namespace engine

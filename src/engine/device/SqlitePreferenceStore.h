@@ -7,6 +7,10 @@
 // Failures never throw: they are logged (naming the file) and reported as false or the
 // fallback. A file that is not a database, or is corrupt, is moved aside to
 // "<file>.broken-N" (kept, never deleted) and a fresh store is started in its place.
+//
+// The game reaches the store as the engine service engine::PreferenceStore. The app installs
+// this one with UseSqlitePreferences(engine); tests install a MemoryPreferenceStore with
+// engine.SetService<engine::PreferenceStore>(...), so they never touch the user's data folder.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +21,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+class Engine;
 
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
@@ -53,5 +59,9 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kCount] = {};
 };
+
+// Installs "<data folder>/prefs.sqlite3" (Device::DataFolder, so --data-dir moves it) as the
+// engine's PreferenceStore service.
+void UseSqlitePreferences(Engine& engine);
 
 }  // namespace engine
