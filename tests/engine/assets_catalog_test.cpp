@@ -14,7 +14,7 @@ using namespace engine;
 using testsupport::TempFolder;
 
 constexpr const char* kFontManifest = R"({"locations": [
-  {"address": "Assets/AddressableAssets/Font/mini-wakuwaku.ttf", "entry": "mini-wakuwaku", "labels": ["Fonts"]}
+  {"address": "Assets/AddressableAssets/Font/mini-wakuwaku.ttf", "entry": "mini-wakuwaku", "kind": "Font", "labels": ["Fonts"]}
 ]})";
 
 const CatalogLocator& Only(const Catalog& c) {
@@ -68,7 +68,7 @@ TEST(AssetsCatalog, ManifestServesDeclaredAddressesWithEntryNames) {
     ASSERT_TRUE(problems.empty());
     ASSERT_EQ(l.locations.size(), 1u);
     EXPECT_EQ(l.locations[0], (CatalogLocation{"Assets/AddressableAssets/Font/mini-wakuwaku.ttf",
-                                               "Fonts/fonts.locations.json", "mini-wakuwaku"}));
+                                               "Fonts/fonts.locations.json", "mini-wakuwaku", "Font"}));
     EXPECT_EQ(AddressesOf(l, "Fonts"), std::vector<std::string>{"Assets/AddressableAssets/Font/mini-wakuwaku.ttf"});
     EXPECT_EQ(AddressesOf(l, "Assets/AddressableAssets/Font").size(), 1u);
 }

@@ -193,7 +193,9 @@ TEST_F(AssetsStore, FailuresNameTheAddressAndArriveLater) {
 }
 
 TEST_F(AssetsStore, ManifestAddressReachesTheDecoderWithItsEntryName) {
-    const std::string manifest = R"({"locations": [{"address": "Assets/AddressableAssets/Font/round.probe", "entry": "round"}]})";
+    const std::string manifest = R"({"locations": [
+        {"address": "Assets/AddressableAssets/Font/round.probe", "entry": "round"},
+        {"address": "Assets/AddressableAssets/TMProFont/round.asset", "entry": "round", "kind": "Probe"}]})";
     AddFile("Fonts/fonts.locations.json", manifest);
     AssetStore& store = Store();
     RegisterProbe(store);
@@ -201,6 +203,12 @@ TEST_F(AssetsStore, ManifestAddressReachesTheDecoderWithItsEntryName) {
     ASSERT_TRUE(location);
     EXPECT_EQ(location->internalId, "Fonts/fonts.locations.json");
     EXPECT_EQ(location->kind, "Probe");  // kinds registered after the catalog still count
+
+    // A declared kind wins over the extension (".asset" would be a data asset).
+    EXPECT_EQ(store.FindLocation("Assets/AddressableAssets/TMProFont/round.asset")->kind, "Probe");
+    auto declared = store.Load<Probe>("Assets/AddressableAssets/TMProFont/round.asset");
+    Await(declared);
+    EXPECT_EQ(declared.Result()->entry, "round");
 
     auto task = store.Load<Probe>("Assets/AddressableAssets/Font/round.probe");
     Await(task);

@@ -36,7 +36,10 @@ class CatalogResourceLocator final : public ResourceLocator {
 public:
     explicit CatalogResourceLocator(const CatalogLocator& data) : id_(data.id) {
         locations_.reserve(data.locations.size());
-        for (const auto& l : data.locations) locations_.push_back({l.address, l.path, "", l.entry});
+        for (const auto& l : data.locations) {
+            locations_.push_back({l.address, l.path, l.kind, l.entry});
+            declared_.push_back(l.kind);
+        }
         for (const auto& k : data.keys) {
             keys_.push_back(k.key);
             auto& list = index_[k.key];
@@ -52,8 +55,11 @@ public:
         return true;
     }
     std::vector<ResourceLocation>& Locations() { return locations_; }
+    // The kind a manifest declared for location i ("" when it goes by its extension).
+    const std::string& Declared(size_t i) const { return declared_[i]; }
 
 private:
+    std::vector<std::string> declared_;
     std::string id_;
     std::vector<std::string> keys_;
     std::vector<ResourceLocation> locations_;  // never resized after construction
@@ -64,6 +70,7 @@ private:
 struct Snapshot {
     fs::path root;
     std::unordered_map<std::string, const ResourceLocation*> byAddress;
+    std::unordered_map<std::string, std::string> declaredKinds;  // address -> kind name
 };
 
 }  // namespace
@@ -119,13 +126,15 @@ struct AssetStore::Impl {
     std::mutex mutex;
     std::condition_variable jobDone;
     std::unordered_map<std::string, std::shared_ptr<const AssetKind>> kinds;  // by extension
+    std::unordered_map<std::string, std::shared_ptr<const AssetKind>> kindsByName;
     std::shared_ptr<const Snapshot> snapshot = std::make_shared<Snapshot>();
     std::unordered_map<std::string, std::weak_ptr<Asset>> cache;  // finished assets by address
 
     WorkerPool pool;  // last: joined before the rest goes away
 
     // ---- main thread ----
-    std::shared_ptr<const AssetKind> KindOf(const std::string& address);
+    // The kind that decodes the address: the one its manifest declares, else its extension's.
+    std::shared_ptr<const AssetKind> KindOf(const std::string& address, const Snapshot* snap = nullptr);
     std::shared_ptr<Job> FailedJob(std::string address, std::string error);
     std::shared_ptr<Job> JobFor(const std::string& address, bool byPath);
     std::shared_ptr<Request> Submit(std::vector<std::shared_ptr<Job>> jobs, std::string kindName);
@@ -137,6 +146,7 @@ struct AssetStore::Impl {
     void FinishJob(Job& job);
     void Complete(Request& request);
     void InstallCatalog(const Catalog& catalog);
+    void RefreshLocationKinds(CatalogResourceLocator& locator);
     std::shared_ptr<Asset> LoadNow(const std::string& address, bool byPath);
 
     // ---- worker ----
@@ -161,10 +171,16 @@ struct RequestAwaiter {
 
 // ---------------------------------------------------------------- submitting (main thread)
 
-std::shared_ptr<const AssetKind> AssetStore::Impl::KindOf(const std::string& address) {
-    const std::string ext = fs::path(address).extension().string();
+std::shared_ptr<const AssetKind> AssetStore::Impl::KindOf(const std::string& address, const Snapshot* snap) {
     std::lock_guard lock(mutex);
-    auto it = kinds.find(ext);
+    if (snap) {
+        auto declared = snap->declaredKinds.find(address);
+        if (declared != snap->declaredKinds.end()) {
+            auto it = kindsByName.find(declared->second);
+            return it == kindsByName.end() ? nullptr : it->second;
+        }
+    }
+    auto it = kinds.find(fs::path(address).extension().string());
     return it == kinds.end() ? nullptr : it->second;
 }
 
@@ -190,11 +206,8 @@ std::shared_ptr<Job> AssetStore::Impl::JobFor(const std::string& address, bool b
         path = it->second->internalId;
         entry = it->second->entry;
     }
-    auto kind = KindOf(address);
-    if (!kind) {
-        return FailedJob(address, fmt::format("No asset kind reads {} (extension '{}')", Quote(address),
-                                              fs::path(address).extension().string()));
-    }
+    auto kind = KindOf(address, byPath ? nullptr : snap.get());
+    if (!kind) return FailedJob(address, "No asset kind reads " + Quote(address));
     {
         std::lock_guard lock(mutex);
         auto cached = cache.find(address);
@@ -431,11 +444,9 @@ std::shared_ptr<Asset> AssetStore::Impl::LoadDependency(Job& job, const std::str
         throw AssetError(fmt::format("{} depends on itself", Quote(address)));
     auto found = job.snapshot->byAddress.find(address);
     if (found == job.snapshot->byAddress.end()) throw AssetError("Unknown asset address " + Quote(address));
-    std::shared_ptr<const AssetKind> kind;
+    std::shared_ptr<const AssetKind> kind = KindOf(address, job.snapshot.get());
     {
         std::lock_guard lock(mutex);
-        auto k = kinds.find(fs::path(address).extension().string());
-        if (k != kinds.end()) kind = k->second;
         auto cached = cache.find(address);
         if (cached != cache.end())
             if (auto asset = cached->second.lock()) return asset;
@@ -461,16 +472,27 @@ void AssetStore::Impl::InstallCatalog(const Catalog& catalog) {
     locators.clear();
     for (const auto& data : catalog.locators) {
         auto locator = std::make_unique<CatalogResourceLocator>(data);
-        for (auto& location : locator->Locations()) {
-            auto kind = KindOf(location.primaryKey);
-            location.kind = kind ? kind->name : "";
-            snap->byAddress.emplace(location.primaryKey, &location);
+        auto& locations = locator->Locations();
+        for (size_t i = 0; i < locations.size(); ++i) {
+            snap->byAddress.emplace(locations[i].primaryKey, &locations[i]);
+            if (!locator->Declared(i).empty()) snap->declaredKinds.emplace(locations[i].primaryKey, locator->Declared(i));
         }
+        RefreshLocationKinds(*locator);
         locators.push_back(std::move(locator));
     }
     std::lock_guard lock(mutex);
     snapshot = std::move(snap);
     initialized = true;
+}
+
+// A location's kind is the declared one (registered or not), else its extension's.
+void AssetStore::Impl::RefreshLocationKinds(CatalogResourceLocator& locator) {
+    auto& locations = locator.Locations();
+    for (size_t i = 0; i < locations.size(); ++i) {
+        if (!locator.Declared(i).empty()) continue;
+        auto kind = KindOf(locations[i].primaryKey);
+        locations[i].kind = kind ? kind->name : "";
+    }
 }
 
 // ---------------------------------------------------------------- AssetStore
@@ -536,13 +558,9 @@ void AssetStore::RegisterKind(AssetKind kind) {
     {
         std::lock_guard lock(impl_->mutex);
         for (const auto& ext : shared->extensions) impl_->kinds[ext] = shared;
+        impl_->kindsByName[shared->name] = shared;
     }
-    for (auto& locator : impl_->locators) {
-        for (auto& location : static_cast<CatalogResourceLocator&>(*locator).Locations()) {
-            auto k = impl_->KindOf(location.primaryKey);
-            location.kind = k ? k->name : "";
-        }
-    }
+    for (auto& locator : impl_->locators) impl_->RefreshLocationKinds(static_cast<CatalogResourceLocator&>(*locator));
 }
 
 const AssetKind* AssetStore::KindForExtension(std::string_view extension) const {

@@ -114,7 +114,7 @@ Catalog BuildCatalog(const fs::path& root, std::vector<std::string>& problems) {
             problems.push_back(fmt::format("{}: not a usable address (left out)", rel));
             continue;
         }
-        byAddress[rel] = {rel, rel, ""};
+        byAddress[rel] = {rel, rel, "", ""};
         labels[Generic(relative.parent_path())].insert(rel);
     }
     std::sort(manifests.begin(), manifests.end());
@@ -126,7 +126,7 @@ Catalog BuildCatalog(const fs::path& root, std::vector<std::string>& problems) {
                     problems.push_back(fmt::format("{}: '{}' is served twice (left out here)", file, e.address));
                     continue;
                 }
-                byAddress[e.address] = {e.address, file, e.entry};
+                byAddress[e.address] = {e.address, file, e.entry, e.kind};
                 labels[Generic(fs::path(e.address).parent_path())].insert(e.address);
                 for (auto& label : e.labels) labels[label].insert(e.address);
             }
@@ -169,6 +169,7 @@ std::string CatalogToJson(const Catalog& catalog) {
             j["address"] = loc.address;
             j["path"] = loc.path;
             if (!loc.entry.empty()) j["entry"] = loc.entry;
+            if (!loc.kind.empty()) j["kind"] = loc.kind;
             locations.push_back(std::move(j));
         }
         locator["locations"] = std::move(locations);
@@ -204,6 +205,7 @@ Catalog ParseCatalogJson(std::string_view text, const std::string& file) {
             loc.address = Member(j, "address", Json::value_t::string, file, w).get<std::string>();
             loc.path = Member(j, "path", Json::value_t::string, file, w).get<std::string>();
             loc.entry = OptionalText(j, "entry", file, w);
+            loc.kind = OptionalText(j, "kind", file, w);
             RequireAddress(loc.address, file, w + "/address");
             if (!IsPlainRelativePath(loc.path))
                 Fail(file, w + "/path", fmt::format("'{}' is not a path inside the content root", loc.path));
@@ -242,6 +244,7 @@ std::vector<ManifestEntry> ParseLocationsManifest(std::string_view text, const s
         e.address = Member(j, "address", Json::value_t::string, file, w).get<std::string>();
         RequireAddress(e.address, file, w + "/address");
         e.entry = OptionalText(j, "entry", file, w);
+        e.kind = OptionalText(j, "kind", file, w);
         if (auto labels = j.find("labels"); labels != j.end()) {
             if (!labels->is_array()) Fail(file, w + "/labels", "'labels' must be a list of texts");
             for (size_t k = 0; k < labels->size(); ++k) {

@@ -25,6 +25,7 @@ struct CatalogLocation {
     std::string address;  // "Assets/AddressableAssets/Table/ValueTable.json"
     std::string path;     // the file below the content root that serves it
     std::string entry;    // manifest entry name, "" for a plain file
+    std::string kind;     // the kind a manifest declares for it, "" to go by the extension
     bool operator==(const CatalogLocation&) const = default;
 };
 
@@ -50,6 +51,7 @@ struct Catalog {
 struct ManifestEntry {
     std::string address;
     std::string entry;
+    std::string kind;
     std::vector<std::string> labels;
 };
 
