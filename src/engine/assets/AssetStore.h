@@ -82,7 +82,7 @@ struct AssetSource {
     std::function<std::shared_ptr<Asset>(const std::string& address)> dependency;
     // Reports a problem that does not fail the load (a bad field, a missing dependency); the
     // store logs it as an error on the main thread when the load completes.
-    std::function<void(std::string message)> problem;
+    std::function<void(std::string message)> problem = {};  // "= {}": aggregate initialisers may stop before it
 };
 
 struct AssetKind {
