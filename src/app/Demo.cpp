@@ -169,18 +169,21 @@ void BuildCanvas(DemoScene& demo, const std::shared_ptr<Font>& chinese, DemoCont
 
     Node* view = UiBox(c, "Scroll View", {900, 340}, {0, 30}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0});
     UiImage(view, demo, "Panel");
-    view->AddComponent<RectMask>();
-    Node* content = UiBox(view, "Content", {-40, 12 * 96.0f}, {0, -20}, {0, 1}, {1, 1}, {0.5f, 1});
+    // The list shows inside the panel's border.
+    Node* viewport = UiBox(view, "Viewport", {-44, -44}, {}, {0, 0}, {1, 1});
+    viewport->AddComponent<RectMask>();
+    Node* content = UiBox(viewport, "Content", {0, 12 * 96.0f}, {}, {0, 1}, {1, 1}, {0.5f, 1});
     const char* cats[] = {"Tabby", "Mochi", "Tofu", "Pudding", "Sesame", "Biscuit",
                           "Miso", "Latte", "Peanut", "Maple", "Noodle", "Cocoa"};
     for (int i = 0; i < 12; ++i) {
-        Node* row = UiBox(content, cats[i], {0, 88}, {0, -96.0f * i}, {0, 1}, {1, 1}, {0.5f, 1});
+        Node* row = UiBox(content, cats[i], {0, 88}, {0, -4 - 96.0f * i}, {0, 1}, {1, 1}, {0.5f, 1});
         UiImage(row, demo, nullptr, i % 2 ? Hex(0xFFE3C2) : Hex(0xCDEFFB));
         Node* name = UiBox(row, "Name", {-60, 0}, {}, {0, 0}, {1, 1});
         UiText(name, demo.font, fmt::format("{:>2}. {}", i + 1, cats[i]), 48, kInk, TextAnchor::MiddleLeft);
     }
     auto& scroll = view->AddComponent<ScrollRect>();
     scroll.SetContent(content);
+    scroll.SetViewport(viewport);
     scroll.SetMovementType(ScrollRect::MovementType::Elastic);
 }
 
