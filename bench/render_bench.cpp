@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AllocCounter.h"
 #include "app/Demo.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
@@ -34,8 +35,14 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     auto& renderer = engine.Service<engine::Renderer>();
     renderer.SetDrawEveryFrame(true);
     engine.RunFrames(3);  // uploads and text drawings happen once, before timing
-    for (auto _ : state) engine.RunFrame();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
+        engine.RunFrame();
+        allocations += bench::AllocationCount() - before;
+    }
     state.counters["quads"] = renderer.Stats().quads;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (engine.log().ErrorCount() > 0) state.SkipWithError("the demo logged errors (content not found?)");
 }
 BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond);

@@ -124,13 +124,16 @@ void Renderer::Draw(RenderDevice& device) {
     if (camera_) {
         quads_.clear();
         for (const IWorldDrawable* d : drawables_) d->CollectWorldQuads(quads_);
-        std::stable_sort(quads_.begin(), quads_.end(),
-                         [](const WorldQuad& a, const WorldQuad& b) { return a.sortingOrder < b.sortingOrder; });
+        // By sorting order, keeping the collection order among equals (no temporary buffer).
+        order_.clear();
+        for (size_t i = 0; i < quads_.size(); ++i) order_.push_back({quads_[i].sortingOrder, static_cast<uint32_t>(i)});
+        std::sort(order_.begin(), order_.end());
         const float ppu = camera_->PixelsPerUnit(screen);
         const Vec2 centre = camera_->WorldToScreen({0, 0}, screen);
         // World units to screen pixels: y flips.
         const Affine2D view{ppu, 0, 0, -ppu, centre.x, centre.y};
-        for (const WorldQuad& q : quads_) {
+        for (const auto& [sortingOrder, index] : order_) {
+            const WorldQuad& q = quads_[index];
             const Sprite& s = *q.sprite;
             const float w = s.width / s.pixelsPerUnit, h = s.height / s.pixelsPerUnit;
             const float x0 = -s.pivot.x * w, x1 = (1 - s.pivot.x) * w;
@@ -140,8 +143,10 @@ void Renderer::Draw(RenderDevice& device) {
             device.DrawQuad(s.texture, {s.x, s.y, s.width, s.height}, corners, q.color);
         }
     }
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    // Few canvases: an insertion sort keeps equals in hierarchy order without allocating.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j - 1]->SortingOrder() > canvases_[j]->SortingOrder(); --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
     for (Canvas* canvas : canvases_) DrawCanvas(*canvas, device, screen);
     device.SetClip(std::nullopt);
     ++stats_.framesDrawn;

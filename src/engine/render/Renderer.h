@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vec.h"
@@ -76,6 +77,7 @@ private:
     Camera* camera_ = nullptr;
     std::vector<const IWorldDrawable*> drawables_;
     std::vector<WorldQuad> quads_;
+    std::vector<std::pair<int, uint32_t>> order_;
     std::vector<Canvas*> canvases_;
 };
 

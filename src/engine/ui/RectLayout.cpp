@@ -1,7 +1,6 @@
 #include "engine/ui/RectLayout.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/RectTransform.h"
@@ -54,19 +53,14 @@ UiPlacement LayoutChild(const Node& node, const UiPlacement& parent) {
 }
 
 bool ComputePlacement(const Node& node, Vec2 screen, UiPlacement& out) {
-    std::vector<const Node*> chain;
-    const Canvas* root = nullptr;
-    for (const Node* n = &node; n; n = n->Parent()) {
-        chain.push_back(n);
-        if (auto* c = n->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
-            root = c;
-            break;
-        }
+    // From the root canvas down, by recursion: no list to allocate on every call.
+    if (auto* c = node.GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+        out = CanvasRootPlacement(screen, c->ScaleFactor(screen));
+        return true;
     }
-    if (!root) return false;
-    UiPlacement p = CanvasRootPlacement(screen, root->ScaleFactor(screen));
-    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) p = LayoutChild(**it, p);
-    out = p;
+    UiPlacement parent;
+    if (!node.Parent() || !ComputePlacement(*node.Parent(), screen, parent)) return false;
+    out = LayoutChild(node, parent);
     return true;
 }
 
