@@ -5,7 +5,11 @@
 
 #include <cstdlib>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -123,6 +127,32 @@ TEST_F(SdlPlatformEvents, ClockKeepsTheTargetFrameRate) {
     double total = 0;
     for (int i = 0; i < 3; ++i) total += platform_->AdvanceClock(50);
     EXPECT_GE(total, 3 * 0.02 - 0.002);  // never early; lateness depends on the machine
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdlPlatformEvents, TheWindowShowsTheFrameTheGameDrew) {
+    engine::Engine engine;
+    SdlPlatform* window = platform_.get();
+    engine.SetPlatform(std::move(platform_));
+    auto& cam = engine::Node::Create("Camera")->AddComponent<engine::Camera>();
+    cam.SetBackgroundColor({0, 1, 0, 1});
+    engine.RunFrames(2);  // drawn and presented every frame with a window
+    auto& renderer = engine.Service<engine::Renderer>();
+    EXPECT_EQ(renderer.Stats().framesDrawn, 2);
+    int w = 0, h = 0;
+    std::vector<uint32_t> rgba;
+    ASSERT_TRUE(renderer.ReadLastFrame(w, h, rgba));
+    ASSERT_GT(w, 0);
+    // The game's screen is letterboxed into the window keeping its shape.
+    EXPECT_NEAR(static_cast<double>(w) / h, 1080.0 / 1920.0, 0.01);
+    const auto* centre = reinterpret_cast<const uint8_t*>(&rgba[static_cast<size_t>(h / 2) * w + w / 2]);
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+    EXPECT_EQ(window->ScreenSize(), (Vec2{1080, 1920}));
 }
 
 }  // namespace
