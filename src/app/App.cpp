@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/FrameServices.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/InputScriptPlayer.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/ReviewService.h"
 #include "engine/ui/EventSystem.h"
 
 namespace sudsy::app {
@@ -90,6 +92,17 @@ std::filesystem::path ContentRoot(const AppOptions& options) {
     if (std::filesystem::is_directory(exe / "content", ec)) return exe / "content";
     if (std::filesystem::is_directory(exe / "../share/sudsy/content", ec)) return exe / "../share/sudsy/content";
     return exe / "content";
+}
+
+// Settings/App.json of the content root: version, package identifier, the review store page.
+void ApplySettings(engine::Engine& engine, const std::filesystem::path& contentRoot) {
+    const AppSettingsResult loaded = LoadAppSettings(contentRoot / "Settings" / "App.json");
+    for (const std::string& e : loaded.errors) engine.log().Error(e);
+    auto& device = engine.Service<engine::Device>();
+    device.SetAppVersion(loaded.settings.version);
+    device.SetPackageId(loaded.settings.packageId);
+    engine.SetService<engine::ReviewService>(
+        std::make_unique<engine::DesktopReviewService>(device, loaded.settings.reviewStorePage));
 }
 
 // What the run shows: the demo screen, or (for now) nothing.
@@ -205,6 +218,7 @@ int Main(int argc, char** argv) {
     engine::Engine engine({options.seed});
     if (!SetUpLog(engine, options)) return kUsageError;
     ConfigureDevice(engine, options);
+    ApplySettings(engine, ContentRoot(options));
     if (options.headless) return RunHeadless(engine, options, std::move(script));
     return RunWindowed(engine, options);
 }
