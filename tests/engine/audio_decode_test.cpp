@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -102,6 +103,26 @@ TEST(AudioDecode, MonoAndOtherRatesBecomeStereo48k) {
         EXPECT_NEAR(clip->Frames(), 48000, 2) << c.rate;
         EXPECT_NEAR(Frequency(*clip, 0), 300, 2) << c.rate;
         EXPECT_NEAR(Frequency(*clip, 1), c.channels == 1 ? 300 : 500, 2) << c.rate;
+    }
+}
+
+TEST(AudioDecode, BrokenSampleValuesBecomeSafe) {
+    struct Case {
+        float in, out;
+    };
+    const Case cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0},
+                          {std::numeric_limits<float>::infinity(), 0},
+                          {-std::numeric_limits<float>::infinity(), 0},
+                          {7.5f, 1},
+                          {-3, -1},
+                          {0.25f, 0.25f}};
+    std::vector<float> mono;
+    for (const Case& c : cases) mono.push_back(c.in);
+    auto clip = engine::DecodeAudio(Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, mono), "odd.wav");
+    ASSERT_EQ(clip->Frames(), static_cast<int64_t>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(clip->Samples()[2 * i], cases[i].out) << cases[i].in;
+        EXPECT_EQ(clip->Samples()[2 * i + 1], cases[i].out) << cases[i].in;
     }
 }
 

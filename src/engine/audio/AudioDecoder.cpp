@@ -66,6 +66,12 @@ std::vector<float> Resample(const std::vector<float>& stereo, int rate) {
     return out;
 }
 
+// A broken float file can carry NaN, infinities or absurd levels; none of that reaches the mixer.
+float Sane(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+
+// Compressed files can unpack to far more than their size; nothing the game plays is this long.
+constexpr int64_t kMaxSeconds = 600;
+
 }  // namespace
 
 std::vector<float> ToDeviceFormat(const std::vector<float>& interleaved, int channels, int rate) {
@@ -73,10 +79,13 @@ std::vector<float> ToDeviceFormat(const std::vector<float>& interleaved, int cha
     std::vector<float> stereo(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
         const float* in = &interleaved[i * static_cast<size_t>(channels)];
-        stereo[i * 2] = in[0];
-        stereo[i * 2 + 1] = channels > 1 ? in[1] : in[0];
+        stereo[i * 2] = Sane(in[0]);
+        stereo[i * 2 + 1] = Sane(channels > 1 ? in[1] : in[0]);
     }
-    if (rate != kAudioSampleRate && frames > 0) return Resample(stereo, rate);
+    if (rate != kAudioSampleRate && frames > 0) {
+        stereo = Resample(stereo, rate);
+        for (float& v : stereo) v = Sane(v);  // the interpolation may overshoot full scale
+    }
     return stereo;
 }
 
@@ -94,10 +103,15 @@ std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view 
     // Read in blocks rather than trusting the header's frame count (MP3 counts are estimates).
     std::vector<float> samples;
     std::vector<float> block(static_cast<size_t>(4096 * info.channels));
+    const int64_t maxSamples = kMaxSeconds * info.samplerate * info.channels;
     for (;;) {
         const sf_count_t got = sf_readf_float(sf, block.data(), 4096);
         if (got <= 0) break;
         samples.insert(samples.end(), block.begin(), block.begin() + got * info.channels);
+        if (static_cast<int64_t>(samples.size()) > maxSamples) {
+            sf_close(sf);
+            throw AssetError(fmt::format("'{}' plays for more than {} seconds", where, kMaxSeconds));
+        }
     }
     const int error = sf_error(sf);
     sf_close(sf);

@@ -1,7 +1,9 @@
 #pragma once
 // Turns the bytes of a sound file (WAV, MP3, and whatever else libsndfile reads: FLAC, Ogg)
 // into a clip in the device format: mono is spread to both sides, more than two channels keep
-// the first two, and other sample rates are resampled to 48 kHz.
+// the first two, and other sample rates are resampled to 48 kHz. Samples that are not numbers
+// become silence and levels beyond full scale are clipped; a file that would play for more
+// than ten minutes is refused.
 #include <memory>
 #include <string_view>
 #include <vector>
