@@ -319,4 +319,21 @@ TEST_F(AnimatorTest, EnabledAgainStartsFromTheDefaults) {
     EXPECT_FALSE(a.GetBool("Go"));
 }
 
+TEST_F(AnimatorTest, RebindFindsReplacedNodes) {
+    Animator& a = Make(kTwoStates);
+    a.Play("B", 0, 0);
+    Frames(1);
+    ASSERT_EQ(BoxX(), 10);
+    Destroy(box_);
+    Frames(1);
+    box_ = Node::Create("Box", root_);
+    paint_ = &box_->AddComponent<Paint>();
+    Frames(1);
+    EXPECT_EQ(BoxX(), 0);  // the old binding died with the old node
+    a.Rebind();
+    Frames(1);
+    EXPECT_EQ(BoxX(), 10);
+    EXPECT_EQ(BoxSprite(), "b");
+}
+
 }  // namespace

@@ -35,6 +35,12 @@ void Animator::ResetRuntime() {
     for (const AnimParameter& p : controller_->parameters) r.parameters.push_back(p.defaultValue);
 }
 
+void Animator::Rebind() {
+    run_->bound = false;
+    run_->bindings.clear();
+    run_->trackBindings.clear();
+}
+
 void Animator::OnEnable() {
     if (wasDisabled_) ResetRuntime();
     wasDisabled_ = false;

@@ -59,6 +59,10 @@ public:
     // Time in the current state over its clip's length (1 = one play through; grows past 1).
     float NormalizedTime(int layer) const;
 
+    // Finds the animated nodes again at the next update (after nodes below were replaced), taking
+    // their values then as the pose's starting point.
+    void Rebind();
+
     // Engine side: one update (the Animators phase calls it with the frame's game time).
     void Update(float deltaTime);
 
