@@ -8,6 +8,7 @@
 #include "anim_fixture.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Node.h"
+#include "engine/math/AnimationCurve.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -163,6 +164,29 @@ TEST_F(TweenTest, ColourWorldMoveAndCustomEase) {
     EXPECT_NEAR(child->Position().x, 6, 1e-3);
     EXPECT_NEAR(child->LocalPosition().x, 3, 1e-3);
     EXPECT_NEAR(grower->LocalScale().x, 3, 1e-3);
+}
+
+TEST_F(TweenTest, AnEasingCurveShapesTheProgress) {
+    // A pop: flat start, 1.1 at 60 %, settling on 1.
+    auto pop = std::make_shared<AnimationCurve>(std::vector<Keyframe>{{0, 0, 0, 0}, {0.6f, 1.1f, 0, 0}, {1, 1, 0, 0}});
+    Node* n = Node::Create("popup");
+    n->SetLocalScale({0, 0, 0});
+    bool done = false;
+    Tweens::Get().LocalScale(*n, {1, 1, 1}, 0.5f).SetEase(pop).OnComplete([&] { done = true; });
+    Frames(18);  // 0.3 s: 60 % of the way
+    EXPECT_NEAR(n->LocalScale().x, 1.1f, 1e-3);
+    Frames(6);
+    EXPECT_GT(n->LocalScale().x, 1);
+    EXPECT_LT(n->LocalScale().x, 1.1f);
+    Frames(6);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(n->LocalScale().x, 1);
+    // No curve: the ease stays (and says so).
+    n->SetLocalScale({0, 0, 0});
+    Tweens::Get().LocalScale(*n, {1, 1, 1}, 1).SetEase(Ease::Linear).SetEase(std::shared_ptr<const AnimationCurve>());
+    Frames(30);
+    EXPECT_NEAR(n->LocalScale().x, 0.5f, 1e-3);
+    EXPECT_TRUE(Log().Contains(LogLevel::Warning, "A tween was given no easing curve; it keeps its ease"));
 }
 
 TEST_F(TweenTest, ACallbackMayChainTheNextTween) {

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/render/Targets.h"
 
 namespace engine {
@@ -85,6 +86,14 @@ Tween& Tween::SetEase(Ease ease) {
         d->customEase = nullptr;
     }
     return *this;
+}
+
+Tween& Tween::SetEase(std::shared_ptr<const AnimationCurve> curve) {
+    if (!curve) {
+        LogWarning("A tween was given no easing curve; it keeps its ease");
+        return *this;
+    }
+    return SetEase(std::function<float(float)>([curve = std::move(curve)](float t) { return curve->Evaluate(t); }));
 }
 
 Tween& Tween::SetEase(std::function<float(float)> progress) {

@@ -24,6 +24,7 @@ class Engine;
 class Node;
 class Object;
 class IColorTarget;
+class AnimationCurve;
 struct TweenData;
 
 // A handle on one tween; empty (and harmless) once the tween has finished or been killed.
@@ -32,7 +33,10 @@ public:
     Tween() = default;
     // OutQuad unless set.
     Tween& SetEase(Ease ease);
-    // Progress (0 = start, 1 = goal) for normalised time 0..1, such as an easing curve's.
+    // An easing curve: its value at normalised time 0..1 is the progress (0 = start, 1 = goal;
+    // beyond 1 overshoots). A null curve leaves the ease as it was.
+    Tween& SetEase(std::shared_ptr<const AnimationCurve> curve);
+    // The same from any function of normalised time.
     Tween& SetEase(std::function<float(float)> progress);
     Tween& SetId(std::string id);
     Tween& OnComplete(std::function<void()> callback);
