@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioAssetKind.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/render/Renderer.h"
@@ -16,6 +18,7 @@ void InstallFrameServices(engine::Engine& engine) {
         renderer.RequestScreenshot(path);
         return true;
     });
+    engine::RegisterAudioAssetKind(engine.Service<engine::AssetStore>());
 }
 
 }  // namespace sudsy::app

@@ -1,6 +1,7 @@
 #pragma once
 // The engine services every run of the executable has: the renderer (drawing, screenshots),
-// the event system (pointer routing) and the device's screenshots taken through the renderer.
+// the event system (pointer routing), the device's screenshots taken through the renderer, and
+// the asset kinds of the subsystems (audio clips).
 namespace engine {
 class Engine;
 }

@@ -2,6 +2,9 @@
 // Shared by the audio tests: clips with known samples, and an engine whose every mixed frame
 // is kept for inspection.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +31,28 @@ inline std::shared_ptr<engine::AudioClip> Constant(int frames, float value) {
 // Rises from 0 so that a sample's value tells the position it came from.
 inline std::shared_ptr<engine::AudioClip> Ramp(int frames, float top) {
     return MakeClip(frames, [=](int i) { return top * static_cast<float>(i) / static_cast<float>(frames); });
+}
+
+// The bytes of a 48 kHz stereo 16-bit WAV file holding `frames` frames of `value`.
+inline std::string WavBytes(int frames, float value) {
+    auto u32 = [](std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t data = static_cast<uint32_t>(frames) * 4;
+    std::string w = "RIFF";
+    u32(w, 36 + data);
+    w += "WAVEfmt ";
+    u32(w, 16);
+    u16(w, 1);
+    u16(w, 2);
+    u32(w, 48000);
+    u32(w, 48000 * 4);
+    u16(w, 4);
+    u16(w, 16);
+    w += "data";
+    u32(w, data);
+    const auto sample = static_cast<int16_t>(std::lround(value * 32767));
+    for (int i = 0; i < frames * 2; ++i) w.append(reinterpret_cast<const char*>(&sample), 2);
+    return w;
 }
 
 class AudioTest : public testsupport::EngineTest {
