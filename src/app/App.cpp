@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +14,8 @@
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/FrameServices.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/ContentRoot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
@@ -84,15 +85,7 @@ void ReportMissedScreenshots(engine::Engine& engine, const AppOptions& options, 
 
 // The content root: --content, else $SUDSY_CONTENT, else "content" next to the executable (the
 // build tree), else "../share/sudsy/content" from it (an installed game).
-std::filesystem::path ContentRoot(const AppOptions& options) {
-    if (!options.contentDir.empty()) return options.contentDir;
-    if (const char* env = std::getenv("SUDSY_CONTENT"); env && *env) return env;
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    if (std::filesystem::is_directory(exe / "content", ec)) return exe / "content";
-    if (std::filesystem::is_directory(exe / "../share/sudsy/content", ec)) return exe / "../share/sudsy/content";
-    return exe / "content";
-}
+std::filesystem::path ContentRoot(const AppOptions& options) { return engine::FindContentRoot(options.contentDir); }
 
 // Settings/App.json of the content root: version, package identifier, the review store page.
 void ApplySettings(engine::Engine& engine, const std::filesystem::path& contentRoot) {
@@ -218,7 +211,9 @@ int Main(int argc, char** argv) {
     engine::Engine engine({options.seed});
     if (!SetUpLog(engine, options)) return kUsageError;
     ConfigureDevice(engine, options);
-    ApplySettings(engine, ContentRoot(options));
+    const std::filesystem::path contentRoot = ContentRoot(options);
+    engine.Service<engine::AssetStore>().SetContentRoot(contentRoot);  // --content reaches the game's loads
+    ApplySettings(engine, contentRoot);
     if (options.headless) return RunHeadless(engine, options, std::move(script));
     return RunWindowed(engine, options);
 }

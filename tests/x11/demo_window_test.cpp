@@ -90,28 +90,45 @@ TEST(RealDemo, ClicksAdvanceTheCounterAndEscapeQuits) {
     // The counter's label: a box inside the button around its centre.
     const int hw = static_cast<int>(kScreen.x * 0.15f * place.scale), hh = static_cast<int>(kScreen.y * 0.025f * place.scale);
 
-    std::this_thread::sleep_for(300ms);  // a few frames drawn
-    ASSERT_TRUE(ScreenshotRoot(x.Env(), dir.path / "before.png"));
+    // The button's green shows once the first frames are on the screen.
+    auto shot = [&](const char* name) {
+        EXPECT_TRUE(ScreenshotRoot(x.Env(), dir.path / name));
+        return rendertest::LoadPng(dir.path / name);
+    };
+    auto counterChanged = [&](const rendertest::Frame& a, const rendertest::Frame& b) {
+        int changed = 0;
+        for (int y = by - hh; y < by + hh; ++y)
+            for (int x0 = bx - hw; x0 < bx + hw; ++x0) changed += a.At(x0, y) != b.At(x0, y);
+        return changed;
+    };
+    rendertest::Frame before;
+    for (int tries = 0; tries < 50; ++tries) {
+        before = shot("before.png");
+        if (before.Count(bx - hw, by - hh, bx + hw, by + hh, {0x6C, 0xCB, 0x8B}, 16) > hw * hh) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_EQ(before.width, 1280);
+    ASSERT_GT(before.Count(bx - hw, by - hh, bx + hw, by + hh, {0x6C, 0xCB, 0x8B}, 16), hw * hh)
+        << "the demo's button never showed where it was expected";
+
     for (int i = 0; i < 3; ++i) {
         xdo.ClickAt(bx, by);
         std::this_thread::sleep_for(150ms);
     }
     EXPECT_TRUE(WaitForLine(log, "Demo: clicks = 3", 10000ms)) << ReadAll(log);
     EXPECT_EQ(ReadAll(log).find("Demo: clicks = 4"), std::string::npos) << "a click was delivered twice";
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(ScreenshotRoot(x.Env(), dir.path / "after.png"));
-
-    const rendertest::Frame before = rendertest::LoadPng(dir.path / "before.png");
-    const rendertest::Frame after = rendertest::LoadPng(dir.path / "after.png");
-    ASSERT_EQ(before.width, 1280);
-    ASSERT_EQ(after.width, 1280);
-    int changed = 0, outside = 0;
-    for (int y = by - hh; y < by + hh; ++y)
-        for (int x0 = bx - hw; x0 < bx + hw; ++x0) changed += before.At(x0, y) != after.At(x0, y);
-    // The title far above the button stays as it was.
-    const int ty = g.y + static_cast<int>(place.offset.y + kScreen.y * 0.02f * place.scale);
-    for (int x0 = bx - hw; x0 < bx + hw; ++x0) outside += before.At(x0, ty) != after.At(x0, ty);
-    EXPECT_GT(changed, 20) << "the counter on the screen did not change";
+    // The label shows the new count within a few frames.
+    rendertest::Frame after;
+    for (int tries = 0; tries < 25; ++tries) {
+        after = shot("after.png");
+        if (counterChanged(before, after) > 20) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_GT(counterChanged(before, after), 20) << "the counter on the screen did not change";
+    // The first language line, well away from the button, stays as it was.
+    const int ly = g.y + static_cast<int>(place.offset.y + 124 * (kScreen.y / 1920) * place.scale);
+    int outside = 0;
+    for (int x0 = bx - hw; x0 < bx + hw; ++x0) outside += before.At(x0, ly) != after.At(x0, ly);
     EXPECT_EQ(outside, 0);
 
     xdo.Key(window, "Escape");
