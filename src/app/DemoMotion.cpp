@@ -133,7 +133,7 @@ void AddDemoMotion(DemoScene& demo, const std::filesystem::path& contentRoot) {
     s.sortingOrder = 8;
     if (demo.atlas) s.sprite = demo.atlas->GetSprite("Bubble");
 
-    auto controller = LoadAnimatorControllerFile(contentRoot, "Animation/Demo/Cat.controller");
+    auto controller = LoadAnimatorControllerFile(contentRoot, "Assets/AddressableAssets/Animation/Demo/Cat.controller");
     if (controller) rig->AddComponent<Animator>().SetController(std::move(controller));
     rig->AddComponent<DemoRig>();
 }

@@ -23,7 +23,7 @@ public:
     engine::Event<> splash;
 };
 
-// Adds the motion to a built demo; the controller comes from "<contentRoot>/Animation/Demo".
+// Adds the motion to a built demo; the controller comes from "<contentRoot>/Assets/AddressableAssets/Animation/Demo".
 // What is missing is logged and left out.
 void AddDemoMotion(DemoScene& demo, const std::filesystem::path& contentRoot);
 

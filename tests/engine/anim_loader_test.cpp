@@ -110,16 +110,16 @@ TEST_F(AnimationLoaderTest, BadControllersAreRejectedWithTheirPlace) {
 
 TEST_F(AnimationLoaderTest, FilesLoadFromTheContentRootOnly) {
     const std::filesystem::path content = std::filesystem::path(SUDSY_SOURCE_DIR) / "content";
-    auto ctrl = LoadAnimatorControllerFile(content, "Animation/Demo/Cat.controller");
+    auto ctrl = LoadAnimatorControllerFile(content, "Assets/AddressableAssets/Animation/Demo/Cat.controller");
     ASSERT_TRUE(ctrl);
     EXPECT_EQ(ctrl->Name(), "Cat");
     EXPECT_EQ(ctrl->layers[0].states[1].clip->Name(), "Cat_Jump");
     EXPECT_EQ(ctrl->layers[0].states[1].clip->Events().at(0).function, "Landed");
 
-    for (const char* address : {"../content/Animation/Demo/Cat.controller", "/etc/passwd", "Animation/None.controller"})
+    for (const char* address : {"../content/Assets/AddressableAssets/Animation/Demo/Cat.controller", "/etc/passwd", "Animation/None.controller"})
         EXPECT_FALSE(LoadAnimatorControllerFile(content, address)) << address;
     EXPECT_TRUE(Log().Contains(LogLevel::Error,
-                               "Animator controller not loaded: '../content/Animation/Demo/Cat.controller' leaves the content root"));
+                               "Animator controller not loaded: '../content/Assets/AddressableAssets/Animation/Demo/Cat.controller' leaves the content root"));
     EXPECT_TRUE(Log().Contains(LogLevel::Error, "Animator controller not loaded: Animation/None.controller: cannot be read"));
 }
 

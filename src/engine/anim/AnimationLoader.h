@@ -1,7 +1,7 @@
 #pragma once
 // Reading animation clips ("*.anim") and animator controllers ("*.controller"), both JSON (see
 // docs/formats.md). The parsers reject anything that does not fit with an AssetError whose
-// message names the file and the place ("Animation/Demo/Bob.anim: /tracks/1/keys/0/time: ...").
+// message names the file and the place ("Assets/AddressableAssets/Animation/Hand.anim: /tracks/1/keys/0/time: ...").
 // The asset store's kinds and the plain file loaders below both use them.
 #include <filesystem>
 #include <functional>
