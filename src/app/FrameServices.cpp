@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/anim/AnimationAssetKinds.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioAssetKind.h"
 #include "engine/core/Engine.h"
@@ -19,6 +20,7 @@ void InstallFrameServices(engine::Engine& engine) {
         return true;
     });
     engine::RegisterAudioAssetKind(engine.Service<engine::AssetStore>());
+    engine::RegisterAnimationAssetKinds(engine.Service<engine::AssetStore>());
 }
 
 }  // namespace sudsy::app
