@@ -140,6 +140,30 @@ TEST_F(RenderFrame, RepeatedStretchedTintedDrawsLookTheSameAsTheFirst) {
     EXPECT_EQ(later.At(580, 960).r, 0);
 }
 
+TEST_F(RenderFrame, RawImageShowsThePartOfItsTextureInItsUvRectangle) {
+    MakeCamera();
+    Node* canvasNode = Node::Create("Canvas");
+    canvasNode->AddComponent<Canvas>();
+    Node* n = Node::Create("Raw", canvasNode);
+    n->AddRect().sizeDelta = {200, 200};
+    auto& raw = n->AddComponent<RawImage>();
+    // 2 x 2: top row red | green, bottom row blue | white.
+    raw.SetTexture(std::make_shared<Texture>(2, 2, std::vector<uint32_t>{0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF}));
+    struct Case {
+        RawImage::UvRect uv;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0.5f, 0.5f}, Pixel(0, 255, 0)},   // top right
+        {{0, 0, 0.5f, 0.5f}, Pixel(0, 0, 255)},         // bottom left
+        {{0.5f, 0, 0.5f, 0.5f}, Pixel(255, 255, 255)},  // bottom right
+    };
+    for (const Case& c : cases) {
+        raw.SetUvRect(c.uv);
+        EXPECT_EQ(Draw().At(540, 960), c.expected);
+    }
+}
+
 TEST_F(RenderFrame, HeadlessDrawsOnlyWhenAScreenshotIsDue) {
     const auto folder = std::filesystem::path(::testing::TempDir()) / "render_frame_shots";
     std::filesystem::remove_all(folder);

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/ScrollRect.h"
@@ -74,6 +75,38 @@ TEST(RectLayoutMaths, AnchorsPivotAndPositionPlaceTheRectangle) {
         EXPECT_NEAR(x1, c.right, 0.01) << c.what;
         EXPECT_NEAR(y1, c.bottom, 0.01) << c.what;
     }
+}
+
+TEST(ImageMaths, PreserveAspectFitsTheSpriteInsideItsRectangle) {
+    Engine e;
+    Node* n = UiNode("Image", nullptr, {400, 100});
+    auto& image = n->AddComponent<Image>();
+    auto sprite = std::make_shared<Sprite>();
+    sprite->width = 200;
+    sprite->height = 100;  // 2:1
+    image.SetSprite(sprite);
+    struct Case {
+        UiRect rect;
+        bool preserve;
+        UiRect expected;
+    };
+    const Case cases[] = {
+        {{-200, -50, 200, 50}, false, {-200, -50, 200, 50}},  // stretched
+        {{-200, -50, 200, 50}, true, {-100, -50, 100, 50}},   // too wide: narrowed about the pivot
+        {{0, 0, 400, 100}, true, {0, 0, 200, 100}},           // pivot bottom-left keeps that corner
+        {{-50, -100, 50, 100}, true, {-50, -25, 50, 25}},     // too tall: lowered
+    };
+    for (const Case& c : cases) {
+        image.SetPreserveAspect(c.preserve);
+        const UiRect r = image.DrawnRect(c.rect);
+        EXPECT_FLOAT_EQ(r.xMin, c.expected.xMin);
+        EXPECT_FLOAT_EQ(r.yMin, c.expected.yMin);
+        EXPECT_FLOAT_EQ(r.xMax, c.expected.xMax);
+        EXPECT_FLOAT_EQ(r.yMax, c.expected.yMax);
+    }
+    sprite->pixelsPerUnit = 200;  // drawn at twice the reference scale
+    image.SetNativeSize();
+    EXPECT_EQ(n->Rect()->sizeDelta, (Vec2{100, 50}));
 }
 
 class Widgets : public testsupport::EngineTest {
