@@ -103,7 +103,7 @@ TEST_F(AtlasBuild, SpritesArePackedWithoutOverlapInsideTheTexture) {
 }
 
 TEST_F(AtlasBuild, MissingOrBrokenSourcesFailWithTheirPlace) {
-    Write("broken.svg", "<svg this is not");
+    Write("broken.svg", "this is not a picture");
     for (const char* source : {"nowhere.svg", "broken.svg"}) {
         const std::string json = std::string(R"({"sprites": [{"name": "A", "source": "dot.svg"}, {"name": "B", "source": ")") +
                                  source + R"("}]})";

@@ -49,7 +49,7 @@ TEST(SdlPlatformMapping, WindowFitsTheDisplayInPortrait) {
 class SdlPlatformEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         std::string error;
         platform_ = SdlPlatform::Create({{1080, 1920}, "test", true}, error);

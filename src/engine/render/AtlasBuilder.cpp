@@ -56,6 +56,11 @@ RasterImage RasterizeImage(const std::string& bytes, const std::string& extensio
         if (!s) throw AssetError(fmt::format("{}: not a PNG picture: {}", file, IMG_GetError()));
         return FromSurface(s, 100, file);
     }
+    // Bytes that are not SVG at all are turned away before the rasteriser sees them.
+    if (!IMG_isSVG(rw)) {
+        SDL_RWclose(rw);
+        throw AssetError(file + ": not an SVG picture");
+    }
     SDL_Surface* natural = IMG_LoadSVG_RW(rw);
     if (!natural || natural->w <= 0 || natural->h <= 0) {
         SDL_RWclose(rw);
