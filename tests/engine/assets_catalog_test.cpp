@@ -109,6 +109,7 @@ TEST(AssetsCatalog, ParserNamesTheFileAndPlaceOfWhatDoesNotFit) {
         std::string place;
     } cases[] = {
         {"{\"version\": 1, \"locators\": [", "byte"},
+        {"{\"version\": 8888e8888}", "not valid JSON"},  // too large for any number type
         {"[]", "catalog.json: /:"},
         {R"({"version": 2, "locators": []})", "/version"},
         {R"({"version": 1})", "'locators' is missing"},

@@ -2,6 +2,7 @@
 // resolve, components wake only after every field is bound, faults are logged and skipped.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,15 @@ TEST_F(TemplateInstance, FaultsAreLoggedWithFileAndPlaceAndTheRestIsMade) {
     ASSERT_TRUE(kid);
     EXPECT_EQ(kid->LocalScale(), (Vec3{1, 1, 1}));
     EXPECT_EQ(kid->GetComponent<Probe>()->label, "kid");
+}
+
+TEST_F(TemplateInstance, NumbersBeyondFloatAreHeldAtItsLimits) {
+    AddAsset("Prefab/Far.prefab", R"({"position": [1e300, -1e300, 2], "rotation": 1e39,
+        "components": [{"type": "Probe", "fields": {"speed": 1e300}}]})");
+    Node* root = LoadTemplate("Prefab/Far.prefab")->Instantiate(Node::Create("Parent"));
+    EXPECT_EQ(root->LocalPosition(), (Vec3{FLT_MAX, -FLT_MAX, 2}));
+    EXPECT_EQ(root->LocalRotation(), FLT_MAX);
+    EXPECT_EQ(root->GetComponent<Probe>()->speed, 1e300);  // doubles stay doubles
 }
 
 TEST_F(TemplateInstance, ComponentReferencesFindRegisteredNamesAndTypeNames) {

@@ -30,6 +30,8 @@ Json ParseJson(std::string_view text, const std::string& file) {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         throw AssetError(fmt::format("{}: byte {}: not valid JSON ({})", file, e.byte, e.what()));
+    } catch (const Json::exception& e) {  // a number too large for any type, and the like
+        throw AssetError(fmt::format("{}: not valid JSON ({})", file, e.what()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/assets/JsonFields.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <set>
 
@@ -46,16 +48,26 @@ Json Parse(std::string_view text, const std::string& file) {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         throw AssetError(fmt::format("{}: byte {}: not valid JSON ({})", file, e.byte, e.what()));
+    } catch (const Json::exception& e) {  // a number too large for any type, and the like
+        throw AssetError(fmt::format("{}: not valid JSON ({})", file, e.what()));
     }
 }
 
 bool IsNumber(const Json& j) { return j.is_number(); }
 
+// A JSON number as a float; values beyond float's range become its largest value (converting
+// them directly is undefined behaviour).
+float ToFloat(const Json& j) {
+    const double d = j.get<double>();
+    if (std::isnan(d)) return 0;
+    return static_cast<float>(std::clamp(d, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
 std::optional<Vec3> ToVector(const Json& j, Vec3 fallback) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return std::nullopt;
     for (const auto& e : j)
         if (!IsNumber(e)) return std::nullopt;
-    return Vec3{j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : fallback.z};
+    return Vec3{ToFloat(j[0]), ToFloat(j[1]), j.size() == 3 ? ToFloat(j[2]) : fallback.z};
 }
 
 int HexDigit(char c) {
@@ -82,7 +94,7 @@ std::optional<Color> ToColor(const Json& j) {
         float channel[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!IsNumber(j[i])) return std::nullopt;
-            channel[i] = j[i].get<float>();
+            channel[i] = ToFloat(j[i]);
         }
         return Color{channel[0], channel[1], channel[2], channel[3]};
     }
@@ -433,7 +445,7 @@ struct Parser {
             } else if (key == "position") {
                 spec.position = VectorMember(j, "position", spec.position, where);
             } else if (key == "rotation") {
-                if (it->is_number()) spec.rotation = it->get<float>();
+                if (it->is_number()) spec.rotation = ToFloat(*it);
                 else Problem(at, "'rotation' should be a number of degrees (left at 0)");
             } else if (key == "scale") {
                 spec.scale = VectorMember(j, "scale", spec.scale, where);
