@@ -30,9 +30,4 @@ AssetKind FontKind() {
     return kind;
 }
 
-void RegisterRenderAssetKinds(AssetStore& store, std::function<float()> rasterScale) {
-    store.RegisterKind(SpriteAtlasKind(std::move(rasterScale)));
-    store.RegisterKind(FontKind());
-}
-
 }  // namespace engine

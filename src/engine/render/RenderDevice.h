@@ -27,8 +27,8 @@ struct PixelRect {
 
 class RenderDevice {
 public:
-    // Draws into `renderer` (not owned). `outputScale` and `outputOffset` place the game's screen
-    // in the renderer's output (letterboxing a window); identity for an off-screen surface.
+    // Draws into `renderer` (not owned); SetScreenPlacement says where the game's screen sits
+    // in its output.
     explicit RenderDevice(SDL_Renderer* renderer);
     // An off-screen software surface of that size in pixels, owned by the device.
     static std::unique_ptr<RenderDevice> CreateOffscreen(int width, int height);
@@ -39,7 +39,8 @@ public:
     bool IsValid() const { return renderer_ != nullptr; }
     SDL_Renderer* NativeRenderer() const { return renderer_; }
 
-    // Where the game's screen (screenSize pixels) sits in the output; recomputed per frame.
+    // Where the game's screen (screenSize pixels) sits in the output: scaled and offset to
+    // letterbox a window, identity for an off-screen surface. Set every frame.
     void SetScreenPlacement(Vec2 screenSize, float scale, Vec2 offset);
     Vec2 ScreenSize() const { return screen_; }
 

@@ -86,7 +86,9 @@ RenderDevice* Renderer::ActiveDevice() {
 void Renderer::OnRender() {
     drewThisFrame_ = false;
     const bool windowed = dynamic_cast<SdlPlatform*>(&engine_.platform()) != nullptr;
-    if (!windowed && !drawEveryFrame_ && pending_.empty()) return;
+    // A hidden window shows nothing: draw only what a screenshot asks for.
+    const bool shown = windowed && !engine_.IsApplicationPaused();
+    if (!shown && !drawEveryFrame_ && pending_.empty()) return;
     DrawNow();
 }
 
