@@ -75,6 +75,21 @@ TEST_F(DemoScreen, ButtonCountsClicksOnScreenAndInTheLog) {
     EXPECT_GT(changed, 100) << "the label shows the new count";
 }
 
+TEST_F(DemoScreen, TheListScrollsUnderTheWheelInsideItsPanel) {
+    Node* first = demo_.canvas->Find("Scroll View/Viewport/Content/Tabby");
+    ASSERT_TRUE(first);
+    Vec2 before, after;
+    auto& events = E().Service<EventSystem>();
+    ASSERT_TRUE(events.NodeScreenCenter(*first, before));
+    events.Scroll({540, 1720}, -2);  // towards the user: further down the list
+    Frames(30);                       // the elastic list settles
+    ASSERT_TRUE(events.NodeScreenCenter(*first, after));
+    EXPECT_LT(after.y, before.y - 50) << "rows moved up";
+    const auto f = Shot("scrolled.png");
+    // Rows never show outside the panel: the wall's blue stays above it.
+    EXPECT_EQ(f.Count(100, 1480, 980, 1540, {0xCD, 0xEF, 0xFB}, 4), 0);
+}
+
 TEST_F(DemoScreen, BackKeyQuits) {
     auto& platform = static_cast<HeadlessPlatform&>(E().platform());
     platform.Inject({PlatformEvent::Type::KeyDown, {}, 0, Key::Escape});

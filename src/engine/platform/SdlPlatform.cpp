@@ -188,7 +188,8 @@ bool SdlPlatform::Translate(const SDL_Event& e, PlatformEvent& out) {
             SDL_GetMouseState(&x, &y);
             out.type = T::Wheel;
             out.position = MapWindowPoint(static_cast<float>(x), static_cast<float>(y));
-            out.wheel = e.wheel.preciseY;
+            // Positive away from the user, whatever the system's scrolling direction setting.
+            out.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
             out.pointerId = 0;
             return true;
         }
