@@ -32,13 +32,13 @@ TEST(AtlasFormat, BadAtlasFilesNameTheFileAndPlace) {
     };
     for (const Case& c : cases) {
         try {
-            ParseAtlasSpec(c.text, "a.spriteatlas");
+            ParseAtlasDefinition(c.text, "a.spriteatlas");
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const AssetError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.place, 0), 0u) << e.what();
         }
     }
-    const AtlasSpec ok = ParseAtlasSpec(R"({"sprites": [{"name": "A", "source": "art/a.svg", "pivot": [0.25, 1]}]})", "a");
+    const AtlasDefinition ok = ParseAtlasDefinition(R"({"sprites": [{"name": "A", "source": "art/a.svg", "pivot": [0.25, 1]}]})", "a");
     ASSERT_EQ(ok.sprites.size(), 1u);
     EXPECT_EQ(ok.sprites[0].pivot, (Vec2{0.25f, 1}));
 }
@@ -60,9 +60,9 @@ protected:
 };
 
 TEST_F(AtlasBuild, SvgIsDrawnAtTheDisplayScaleAndKeepsItsWorldSize) {
-    const AtlasSpec spec = ParseAtlasSpec(R"({"sprites": [{"name": "Half", "source": "half.svg"}]})", "t");
+    const AtlasDefinition def = ParseAtlasDefinition(R"({"sprites": [{"name": "Half", "source": "half.svg"}]})", "t");
     for (float scale : {1.0f, 0.5f, 1.25f}) {
-        auto atlas = BuildAtlas(spec, dir_, scale, "t");
+        auto atlas = BuildAtlas(def, dir_, scale, "t");
         auto s = atlas->GetSprite("Half");
         ASSERT_TRUE(s);
         EXPECT_NEAR(s->width, 200 * scale, 1) << scale;
@@ -82,7 +82,7 @@ TEST_F(AtlasBuild, SpritesArePackedWithoutOverlapInsideTheTexture) {
     for (int i = 0; i < 30; ++i) json += (i ? "," : "") + std::string(R"({"name": "S)") + std::to_string(i) +
                                          R"(", "source": ")" + (i % 2 ? "half.svg" : "dot.svg") + R"("})";
     json += "]}";
-    auto atlas = BuildAtlas(ParseAtlasSpec(json, "t"), dir_, 1, "t");
+    auto atlas = BuildAtlas(ParseAtlasDefinition(json, "t"), dir_, 1, "t");
     ASSERT_EQ(atlas->SpriteCount(), 30u);
     const int tw = atlas->AtlasTexture()->Width(), th = atlas->AtlasTexture()->Height();
     std::vector<std::shared_ptr<const Sprite>> all;
@@ -108,7 +108,7 @@ TEST_F(AtlasBuild, MissingOrBrokenSourcesFailWithTheirPlace) {
         const std::string json = std::string(R"({"sprites": [{"name": "A", "source": "dot.svg"}, {"name": "B", "source": ")") +
                                  source + R"("}]})";
         try {
-            BuildAtlas(ParseAtlasSpec(json, "t.spriteatlas"), dir_, 1, "t.spriteatlas");
+            BuildAtlas(ParseAtlasDefinition(json, "t.spriteatlas"), dir_, 1, "t.spriteatlas");
             ADD_FAILURE() << source;
         } catch (const AssetError& e) {
             EXPECT_NE(std::string(e.what()).find("t.spriteatlas: /sprites/1/source"), std::string::npos) << e.what();

@@ -82,18 +82,18 @@ RasterImage RasterizeImage(const std::string& bytes, const std::string& extensio
     return FromSurface(sized, 100.0f * static_cast<float>(w) / static_cast<float>(naturalW), file);
 }
 
-std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasSpec& spec, const std::filesystem::path& folder, float scale,
+std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
                                         const std::string& file) {
     std::vector<RasterImage> images;
-    images.reserve(spec.sprites.size());
-    for (size_t i = 0; i < spec.sprites.size(); ++i) {
-        const auto& e = spec.sprites[i];
+    images.reserve(atlasDef.sprites.size());
+    for (size_t i = 0; i < atlasDef.sprites.size(); ++i) {
+        const auto& e = atlasDef.sprites[i];
         const auto path = folder / e.source;
         images.push_back(RasterizeImage(ReadFile(path), path.extension().string(), scale,
                                         fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source)));
     }
     // Shelves, tallest first: simple, and tight enough for a few dozen sprites.
-    const int pad = spec.padding;
+    const int pad = atlasDef.padding;
     std::vector<size_t> order(images.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return images[a].height > images[b].height; });
@@ -134,13 +134,13 @@ std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasSpec& spec, const std::filesy
     atlas->SetAtlasTexture(texture);
     for (size_t i = 0; i < images.size(); ++i) {
         auto s = std::make_shared<Sprite>();
-        s->name = spec.sprites[i].name;
+        s->name = atlasDef.sprites[i].name;
         s->texture = texture;
         s->x = static_cast<float>(at[i].first);
         s->y = static_cast<float>(at[i].second);
         s->width = static_cast<float>(images[i].width);
         s->height = static_cast<float>(images[i].height);
-        s->pivot = spec.sprites[i].pivot;
+        s->pivot = atlasDef.sprites[i].pivot;
         s->pixelsPerUnit = images[i].pixelsPerUnit;
         atlas->AddSprite(std::move(s));
     }
@@ -150,7 +150,7 @@ std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasSpec& spec, const std::filesy
 std::shared_ptr<SpriteAtlas> LoadSpriteAtlasFile(const std::filesystem::path& file, float scale) {
     const std::string text = ReadFile(file);
     if (text.empty()) throw AssetError(file.string() + ": missing or empty atlas");
-    auto atlas = BuildAtlas(ParseAtlasSpec(text, file.string()), file.parent_path(), scale, file.string());
+    auto atlas = BuildAtlas(ParseAtlasDefinition(text, file.string()), file.parent_path(), scale, file.string());
     atlas->SetIdentity(file.stem().string(), file.string());
     return atlas;
 }

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-struct AtlasSpec {
+struct AtlasDefinition {
     struct Entry {
         std::string name;
         std::string source;
@@ -25,7 +25,7 @@ struct AtlasSpec {
 };
 
 // Throws AssetError naming `file` and the place on anything that does not fit.
-AtlasSpec ParseAtlasSpec(std::string_view text, const std::string& file);
+AtlasDefinition ParseAtlasDefinition(std::string_view text, const std::string& file);
 
 struct RasterImage {
     int width = 0, height = 0;
@@ -36,8 +36,8 @@ struct RasterImage {
 // Throws AssetError naming the file.
 RasterImage RasterizeImage(const std::string& bytes, const std::string& extension, float scale, const std::string& file);
 
-// Rasterises and packs every sprite of the spec; sources are read below `folder`.
-std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasSpec& spec, const std::filesystem::path& folder, float scale,
+// Rasterises and packs every sprite of the definition; sources are read below `folder`.
+std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
                                         const std::string& file);
 // Reads, parses and builds an atlas file.
 std::shared_ptr<SpriteAtlas> LoadSpriteAtlasFile(const std::filesystem::path& file, float scale);

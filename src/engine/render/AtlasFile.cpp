@@ -25,16 +25,16 @@ bool SafeRelative(const std::string& p) {
 
 }  // namespace
 
-AtlasSpec ParseAtlasSpec(std::string_view text, const std::string& file) {
+AtlasDefinition ParseAtlasDefinition(std::string_view text, const std::string& file) {
     using nlohmann::json;
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) Fail(file, "/", "not valid JSON");
     if (!doc.is_object()) Fail(file, "/", "wants an object with \"sprites\"");
-    AtlasSpec spec;
+    AtlasDefinition def;
     if (doc.contains("padding")) {
         if (!doc["padding"].is_number_integer() || doc["padding"].get<int>() < 0 || doc["padding"].get<int>() > 64)
             Fail(file, "/padding", "wants a whole number of pixels from 0 to 64");
-        spec.padding = doc["padding"].get<int>();
+        def.padding = doc["padding"].get<int>();
     }
     if (!doc.contains("sprites") || !doc["sprites"].is_array()) Fail(file, "/sprites", "wants a list of sprites");
     std::set<std::string> names;
@@ -43,7 +43,7 @@ AtlasSpec ParseAtlasSpec(std::string_view text, const std::string& file) {
         const std::string place = fmt::format("/sprites/{}", i);
         const json& s = sprites[i];
         if (!s.is_object()) Fail(file, place, "wants {\"name\": ..., \"source\": ...}");
-        AtlasSpec::Entry e;
+        AtlasDefinition::Entry e;
         if (!s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty())
             Fail(file, place + "/name", "wants the sprite's name");
         e.name = s["name"].get<std::string>();
@@ -59,9 +59,9 @@ AtlasSpec ParseAtlasSpec(std::string_view text, const std::string& file) {
                 Fail(file, place + "/pivot", "wants [x, y] in 0..1");
             e.pivot = {p[0].get<float>(), p[1].get<float>()};
         }
-        spec.sprites.push_back(std::move(e));
+        def.sprites.push_back(std::move(e));
     }
-    return spec;
+    return def;
 }
 
 }  // namespace engine
