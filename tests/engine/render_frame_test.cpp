@@ -89,6 +89,23 @@ TEST_F(RenderFrame, HigherSortingOrderDrawsOnTopAndCanvasCoversTheWorld) {
     EXPECT_EQ(f.At(10, 150), Pixel(0, 0, 255));
 }
 
+// A drawable that hands the renderer quads it cannot draw.
+class BrokenDrawable final : public Component, public IWorldDrawable {
+public:
+    void CollectWorldQuads(std::vector<WorldQuad>& out) const override {
+        out.push_back({nullptr, Affine2D{}, Color::White(), 0});
+        auto s = std::make_shared<Sprite>();
+        s->pixelsPerUnit = 0;
+        out.push_back({s, Affine2D{}, Color::White(), 0});
+    }
+};
+
+TEST_F(RenderFrame, QuadsWithoutASpriteAreSkipped) {
+    MakeCamera({0, 0, 1, 1});
+    Node::Create("Broken")->AddComponent<BrokenDrawable>();
+    EXPECT_EQ(Draw().At(540, 960), Pixel(0, 0, 255));
+}
+
 TEST_F(RenderFrame, CanvasesStackBySortingOrderAndDisabledCanvasHides) {
     MakeCamera();
     auto makeCanvas = [](const char* name, int order, Color color) {

@@ -136,6 +136,7 @@ void Renderer::Draw(RenderDevice& device) {
         const Affine2D view{ppu, 0, 0, -ppu, centre.x, centre.y};
         for (const auto& [sortingOrder, index] : order_) {
             const WorldQuad& q = quads_[index];
+            if (!q.sprite || q.sprite->pixelsPerUnit <= 0) continue;  // nothing drawable
             const Sprite& s = *q.sprite;
             const float w = s.width / s.pixelsPerUnit, h = s.height / s.pixelsPerUnit;
             const float x0 = -s.pivot.x * w, x1 = (1 - s.pivot.x) * w;
