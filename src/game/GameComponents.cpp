@@ -3,11 +3,12 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/assets/AssetComponents.h"
 
 namespace sudsy {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    RegisterAssetComponents(registry);
 }
 
 }  // namespace sudsy
