@@ -2,6 +2,7 @@
 // instances, and the data tables parsed once per run.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "data_TestStores.h"
@@ -130,10 +131,14 @@ TEST_F(StationTest, AnInstanceIsNotMadeUnderAParentDestroyedDuringTheLoad) {
     AddAsset("Prefab/Game/Thing.prefab", R"({"name": "Thing"})");
     Store();
     engine::Node* parent = engine::Node::Create("Parent");
-    auto task = ResourceStation::LoadGameObject(eBundle::Game, "Thing", parent);
-    engine::Destroy(parent);
-    Await(task);
-    EXPECT_NE(FailureOf(task).find("parent was destroyed"), std::string::npos);
+    // Asked inside a frame, the load completes in the next one; the parent goes at this one's end.
+    std::optional<engine::Task<engine::Node*>> task;
+    [[maybe_unused]] auto ask = E().scheduler().After(engine::Clock::Game, 0, [&] {
+        task.emplace(ResourceStation::LoadGameObject(eBundle::Game, "Thing", parent));
+        engine::Destroy(parent);
+    });
+    ASSERT_TRUE(FramesUntil([&] { return task && task->IsDone(); }, 10));
+    EXPECT_NE(FailureOf(*task).find("parent was destroyed"), std::string::npos);
 }
 
 TEST_F(StationTest, TheSameTableTypeIsParsedOnceAndShared) {

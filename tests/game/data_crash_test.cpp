@@ -28,6 +28,7 @@ void Fill(PlayerDataSystem& data, int32_t n) {
 
 bool Complete(const PlayerDataSystem& data) {
     const int32_t n = data.CurrentScore();
+    if (n == 0) return data.Cats().Empty() && data.Data().GetWayProgress.Empty();  // nothing saved yet
     return data.GetWayProgress(eGetWay::PlayTimes) == n && data.Cats().Size() >= static_cast<size_t>(n % 6 + 1);
 }
 
