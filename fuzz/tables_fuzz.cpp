@@ -1,3 +1,4 @@
+// fuzz-seeds: content/Assets/AddressableAssets/Table/*.json
 // The data-table parser on any text: it either builds a table or throws TableError, and a
 // built table answers every lookup.
 #include <cstdint>

@@ -158,6 +158,8 @@ struct AssetStore::Impl {
 };
 
 // Suspends the awaiting coroutine until the store delivers the request (always a later frame).
+// Always co_await a named RequestAwaiter: g++ 12 destroys a braced temporary awaiter twice
+// (co_await RequestAwaiter{...}), which drops the request's reference count one time too many.
 struct RequestAwaiter {
     std::shared_ptr<Request> request;
     RecordId record;
@@ -538,7 +540,8 @@ Task<void> AssetStore::Initialize() {
     job->work = [root, catalog](Job& j) { ReadCatalogInto(root, *catalog, j.error); };
     impl_->Start(job);
     auto request = impl_->Submit({job}, {});
-    co_await RequestAwaiter{request, {}};
+    RequestAwaiter awaiter{request, {}};
+    co_await awaiter;
     if (!job->error.empty()) LogError(job->error);
     impl_->InstallCatalog(*catalog);
 }
@@ -580,7 +583,8 @@ const ResourceLocation* AssetStore::FindLocation(const std::string& address) con
 Task<std::shared_ptr<Asset>> AssetStore::LoadAny(std::string address) {
     ++impl_->stats.requests;
     auto request = impl_->Submit({impl_->JobFor(address, false)}, {});
-    co_await RequestAwaiter{request, {}};
+    RequestAwaiter awaiter{request, {}};
+    co_await awaiter;
     if (!request->error.empty()) throw AssetError(request->error);
     co_return request->assets.front();
 }
@@ -588,7 +592,8 @@ Task<std::shared_ptr<Asset>> AssetStore::LoadAny(std::string address) {
 Task<std::shared_ptr<Asset>> AssetStore::LoadPath(std::string path) {
     ++impl_->stats.requests;
     auto request = impl_->Submit({impl_->JobFor(path, true)}, {});
-    co_await RequestAwaiter{request, {}};
+    RequestAwaiter awaiter{request, {}};
+    co_await awaiter;
     if (!request->error.empty()) throw AssetError(request->error);
     co_return request->assets.front();
 }
@@ -603,7 +608,8 @@ Task<std::vector<std::shared_ptr<Asset>>> AssetStore::LoadLocations(std::vector<
                                 : impl_->FailedJob("", "A location list holds an empty location"));
     }
     auto request = impl_->Submit(std::move(jobs), std::move(kindName));
-    co_await RequestAwaiter{request, {}};
+    RequestAwaiter awaiter{request, {}};
+    co_await awaiter;
     if (!request->error.empty()) throw AssetError(request->error);
     co_return std::move(request->assets);
 }

@@ -1,58 +1,17 @@
 #include "game/data/PlayerPrefsSystem.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/device/MemoryPreferenceStore.h"
 #include "game/data/ClassLevel.h"
 
 namespace sudsy {
 
 namespace {
-
-// Stands in when no store is installed, so settings still work for the run.
-class RunOnlyStore final : public engine::PreferenceStore {
-public:
-    bool HasKey(std::string_view key) override { return values_.count(std::string(key)) != 0; }
-    int64_t GetInt(std::string_view key, int64_t fallback) override {
-        auto it = values_.find(std::string(key));
-        if (it == values_.end() || !it->second.isInt) return fallback;
-        return it->second.number;
-    }
-    std::string GetString(std::string_view key, std::string_view fallback) override {
-        auto it = values_.find(std::string(key));
-        if (it == values_.end() || it->second.isInt) return std::string(fallback);
-        return it->second.text;
-    }
-    bool SetInt(std::string_view key, int64_t value) override {
-        values_[std::string(key)] = {true, value, {}};
-        return true;
-    }
-    bool SetString(std::string_view key, std::string_view value) override {
-        values_[std::string(key)] = {false, 0, std::string(value)};
-        return true;
-    }
-    bool DeleteKey(std::string_view key) override {
-        values_.erase(std::string(key));
-        return true;
-    }
-    bool DeleteAll() override {
-        values_.clear();
-        return true;
-    }
-    bool Save() override { return true; }
-
-private:
-    struct Value {
-        bool isInt;
-        int64_t number;
-        std::string text;
-    };
-    std::map<std::string, Value> values_;
-};
 
 ClassLevel<bool>& IsNewDataFlag() {
     static ClassLevel<bool> flag(false);
@@ -73,7 +32,7 @@ engine::PreferenceStore& PlayerPrefsSystem::Store() {
     engine::Engine& e = engine::Engine::Current();
     if (auto* store = e.TryService<engine::PreferenceStore>()) return *store;
     engine::LogWarning("No preference store installed: settings and saves last for this run only");
-    e.SetService<engine::PreferenceStore>(std::make_unique<RunOnlyStore>());
+    e.SetService<engine::PreferenceStore>(std::make_unique<engine::MemoryPreferenceStore>());
     return *e.TryService<engine::PreferenceStore>();
 }
 

@@ -3,7 +3,8 @@
 // access, so the store is the only copy. True/false is stored as 1/0 and any value other than 0
 // reads as true; the language is stored as its member name.
 //
-// The store is the engine service engine::PreferenceStore (installed by the app with SetService).
+// The store is the engine service engine::PreferenceStore (the app installs the SQLite one with
+// engine::UseSqlitePreferences; tests install a memory store).
 // When none is installed, the settings live in memory for this run and a warning says so.
 #include <cstdint>
 #include <string_view>
