@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/AppSettings.h"
+#include "engine/device/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/FrameServices.h"
@@ -89,7 +89,7 @@ std::filesystem::path ContentRoot(const AppOptions& options) { return engine::Fi
 
 // Settings/App.json of the content root: version, package identifier, the review store page.
 void ApplySettings(engine::Engine& engine, const std::filesystem::path& contentRoot) {
-    const AppSettingsResult loaded = LoadAppSettings(contentRoot / "Settings" / "App.json");
+    const engine::AppSettingsResult loaded = engine::LoadAppSettings(contentRoot / "Settings" / "App.json");
     for (const std::string& e : loaded.errors) engine.log().Error(e);
     auto& device = engine.Service<engine::Device>();
     device.SetAppVersion(loaded.settings.version);

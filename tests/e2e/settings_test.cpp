@@ -4,11 +4,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/AppSettings.h"
+#include "engine/device/AppSettings.h"
 #include "e2e/RunSudsy.h"
 
-using sudsy::app::AppSettings;
-using sudsy::app::ParseAppSettings;
+using engine::AppSettings;
+using engine::ParseAppSettings;
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST(AppSettingsParse, ABadVersionKeepsTheBuildsVersion) {
 }
 
 TEST(AppSettingsLoad, NoFileIsTheDefaultsWithoutComplaint) {
-    const auto r = sudsy::app::LoadAppSettings("/nonexistent/Settings/App.json");
+    const auto r = engine::LoadAppSettings("/nonexistent/Settings/App.json");
     EXPECT_TRUE(r.errors.empty());
     EXPECT_EQ(r.settings.packageId, "games.sudsy.bathtime");
 }

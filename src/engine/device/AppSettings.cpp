@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "engine/device/AppSettings.h"
 
 #include <cctype>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-namespace sudsy::app {
+namespace engine {
 
 namespace {
 
@@ -97,4 +97,4 @@ AppSettingsResult LoadAppSettings(const std::filesystem::path& file) {
     return ParseAppSettings(text.str(), file.string());
 }
 
-}  // namespace sudsy::app
+}  // namespace engine

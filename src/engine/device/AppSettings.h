@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sudsy::app {
+namespace engine {
 
 struct AppSettings {
     std::string version = SUDSY_VERSION;
@@ -26,4 +26,4 @@ AppSettingsResult ParseAppSettings(std::string_view text, std::string_view sourc
 // A file that is not there gives the defaults and no error: every setting has one.
 AppSettingsResult LoadAppSettings(const std::filesystem::path& file);
 
-}  // namespace sudsy::app
+}  // namespace engine
