@@ -299,8 +299,8 @@ std::vector<float> Render(const Score& score) {
         out.assign(static_cast<size_t>(length) * 2, 0.0f);
         for (size_t i = 0; i < mix.size(); ++i) out[i % out.size()] += mix[i];
     } else {
-        // Up to the last sample that can still be heard (60 dB under the peak).
-        const float floor = Peak(mix) * 1e-3f;
+        // Up to the last sample that can still be heard in a game's mix (50 dB under the peak).
+        const float floor = Peak(mix) * 3.16e-3f;
         size_t end = std::min(mix.size(), static_cast<size_t>(length) * 2);
         if (score.tail > 0) {
             end = mix.size();
