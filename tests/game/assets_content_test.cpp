@@ -10,6 +10,7 @@
 #include "game/data/BubbleScoreTable.h"
 #include "game/data/CatTable.h"
 #include "game/data/LocalizationTable.h"
+#include "game/data/LocalizationTableEditorLoad.h"
 #include "game/data/PlayerPrefsSystem.h"
 #include "game/data/ProbabilityTable.h"
 #include "game/data/ValueTable.h"
@@ -44,6 +45,13 @@ TEST_F(ShippedContentTest, EveryTableLoadsThroughTheStation) {
     EXPECT_EQ(Run(ResourceStation::LoadJson<LocalizationTable>())->LocalizationText("Cat01_Name"), "モチ");
     EXPECT_EQ(ResourceStation::Instance().TableCount(), 6u);
     for (const auto& line : Log().lines) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
+TEST_F(ShippedContentTest, EditorToolsReadTheLocalisationTextFromTheContentFolder) {
+    const std::string text = LocalizationTableEditorLoad::TableString();
+    EXPECT_EQ(LocalizationTable(text).TextEN("AppName"), "Sudsy");
+    E().Service<engine::AssetStore>().SetContentRoot(std::string(SUDSY_BINARY_DIR) + "/no-such-content");
+    EXPECT_EQ(LocalizationTableEditorLoad::TableString(), "");
 }
 
 TEST_F(ShippedContentTest, ThePopupCurveOvershootsThenSettles) {
