@@ -7,6 +7,8 @@
 
 #include "data_TestStores.h"
 #include "engine/assets_fixture.h"
+#include "engine/core/ComponentRegistry.h"
+#include "game/assets/Particle.h"
 #include "game/assets/ResourceStation.h"
 #include "game/data/CatTable.h"
 #include "game/data/ValueTable.h"
@@ -125,6 +127,33 @@ TEST_F(StationTest, TemplatesLoadCacheAndInstantiateUnderTheParent) {
     Run(ResourceStation::Load(eBundle::Game, "Thing", ".prefab"));  // Load always asks the store
     EXPECT_EQ(store.GetStats().requests, 2u);
     EXPECT_EQ(ResourceStation::GetPrefabFromPool(eBundle::Game, "Thing"), cached);
+}
+
+TEST_F(StationTest, TypedInstancesArePlacedInTheWorldAndListsLoadInOrder) {
+    AddAsset("Particle/Puff.prefab", R"({"name": "Puff", "position": [5, 5, 0], "components": [{"type": "Particle"}]})");
+    AddAsset("Table/A.json", "1");
+    AddAsset("Table/B.json", "2");
+    Store();
+    E().Service<engine::ComponentRegistry>().Register<Particle>("Particle");
+    engine::Node* parent = engine::Node::Create("Parent");
+    parent->SetLocalPosition({100, 0, 0});
+    parent->SetLocalRotation(30);
+
+    Particle* atOrigin = Run(ResourceStation::Load<Particle>(eBundle::Particle, "Puff", ".prefab", parent));
+    ASSERT_NE(atOrigin, nullptr);
+    EXPECT_NEAR(atOrigin->GetNode().Position().x, 0, 1e-4);
+    EXPECT_NEAR(atOrigin->GetNode().Rotation(), 0, 1e-4);
+    Particle* placed = Run(ResourceStation::Load<Particle>(eBundle::Particle, "Puff", ".prefab", parent, {3, 4, 9}, 45));
+    EXPECT_NEAR(placed->GetNode().Position().x, 3, 1e-4);
+    EXPECT_NEAR(placed->GetNode().Position().y, 4, 1e-4);
+    EXPECT_NEAR(placed->GetNode().Position().z, 0, 1e-4);
+    EXPECT_NEAR(placed->GetNode().Rotation(), 45, 1e-3);
+    EXPECT_EQ(placed->GetNode().Parent(), parent);
+
+    auto texts = Run(ResourceStation::LoadAssets<engine::TextAsset>(eBundle::Table, {"B", "A"}, {".json", ".json"}));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->Text(), "2");
+    EXPECT_EQ(texts[1]->Text(), "1");
 }
 
 TEST_F(StationTest, AnInstanceIsNotMadeUnderAParentDestroyedDuringTheLoad) {

@@ -6,7 +6,7 @@ class ComponentRegistry;
 
 namespace sudsy {
 
-// "Particle" and "PreLoadSystem".
+// "Particle", "PreLoadSystem" and "PoolSystem".
 void RegisterAssetComponents(engine::ComponentRegistry& registry);
 
 }  // namespace sudsy
