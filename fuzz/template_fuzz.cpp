@@ -51,11 +51,11 @@ void ReadAll(const FieldReader& f, int depth) {
 }
 
 // Every type the tree names is known, except those starting with "X", which stay unknown.
-void RegisterTypes(ComponentRegistry& registry, const NodeSpec& spec) {
-    for (const auto& c : spec.components)
+void RegisterTypes(ComponentRegistry& registry, const NodeDesc& desc) {
+    for (const auto& c : desc.components)
         if (!c.type.empty() && c.type[0] != 'X' && !registry.Has(c.type))
             registry.Register<Reader>(c.type, [](Reader&, const FieldReader& f) { ReadAll(f, 0); });
-    for (const auto& child : spec.children) RegisterTypes(registry, child);
+    for (const auto& child : desc.children) RegisterTypes(registry, child);
 }
 
 Engine& TheEngine() {

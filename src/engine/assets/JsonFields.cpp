@@ -396,20 +396,20 @@ struct Parser {
         return r;
     }
 
-    std::optional<ComponentSpec> ParseComponent(const Json& j, const std::string& where) {
+    std::optional<ComponentDesc> ParseComponent(const Json& j, const std::string& where) {
         if (!j.is_object()) {
             Problem(where, "a component is an object (left out)");
             return std::nullopt;
         }
-        ComponentSpec spec;
-        spec.where = where;
+        ComponentDesc desc;
+        desc.where = where;
         const Json* fields = nullptr;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") {
-                if (it->is_string() && !it->get<std::string>().empty()) spec.type = it->get<std::string>();
+                if (it->is_string() && !it->get<std::string>().empty()) desc.type = it->get<std::string>();
             } else if (key == "enabled") {
-                if (it->is_boolean()) spec.enabled = it->get<bool>();
+                if (it->is_boolean()) desc.enabled = it->get<bool>();
                 else Problem(At(where, key), "'enabled' should be true or false (left at true)");
             } else if (key == "fields") {
                 fields = &*it;
@@ -417,58 +417,58 @@ struct Parser {
                 Problem(At(where, key), fmt::format("unknown member '{}' (left out)", key));
             }
         }
-        if (spec.type.empty()) {
+        if (desc.type.empty()) {
             Problem(where, "a component needs a 'type' text (left out)");
             return std::nullopt;
         }
-        spec.fields = Fields(fields, At(where, "fields"));
-        return spec;
+        desc.fields = Fields(fields, At(where, "fields"));
+        return desc;
     }
 
-    NodeSpec ParseNode(const Json& j, const std::string& where, std::string defaultName) {
-        NodeSpec spec;
-        spec.where = where;
-        spec.name = std::move(defaultName);
+    NodeDesc ParseNode(const Json& j, const std::string& where, std::string defaultName) {
+        NodeDesc desc;
+        desc.where = where;
+        desc.name = std::move(defaultName);
         if (!j.is_object()) {
             Problem(where, "a node is an object (an empty node is used)");
-            return spec;
+            return desc;
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const std::string at = At(where, key);
             if (key == "name") {
-                if (it->is_string()) spec.name = it->get<std::string>();
+                if (it->is_string()) desc.name = it->get<std::string>();
                 else Problem(at, "'name' should be a text");
             } else if (key == "active") {
-                if (it->is_boolean()) spec.active = it->get<bool>();
+                if (it->is_boolean()) desc.active = it->get<bool>();
                 else Problem(at, "'active' should be true or false (left at true)");
             } else if (key == "position") {
-                spec.position = VectorMember(j, "position", spec.position, where);
+                desc.position = VectorMember(j, "position", desc.position, where);
             } else if (key == "rotation") {
-                if (it->is_number()) spec.rotation = ToFloat(*it);
+                if (it->is_number()) desc.rotation = ToFloat(*it);
                 else Problem(at, "'rotation' should be a number of degrees (left at 0)");
             } else if (key == "scale") {
-                spec.scale = VectorMember(j, "scale", spec.scale, where);
+                desc.scale = VectorMember(j, "scale", desc.scale, where);
             } else if (key == "rect") {
-                spec.rect = Rect(*it, at);
+                desc.rect = Rect(*it, at);
             } else if (key == "components") {
                 if (!it->is_array()) {
                     Problem(at, "'components' should be a list (left out)");
                     continue;
                 }
                 for (size_t i = 0; i < it->size(); ++i)
-                    if (auto c = ParseComponent((*it)[i], At(at, i))) spec.components.push_back(std::move(*c));
+                    if (auto c = ParseComponent((*it)[i], At(at, i))) desc.components.push_back(std::move(*c));
             } else if (key == "children") {
                 if (!it->is_array()) {
                     Problem(at, "'children' should be a list (left out)");
                     continue;
                 }
-                for (size_t i = 0; i < it->size(); ++i) spec.children.push_back(ParseNode((*it)[i], At(at, i), "Node"));
+                for (size_t i = 0; i < it->size(); ++i) desc.children.push_back(ParseNode((*it)[i], At(at, i), "Node"));
             } else {
                 Problem(at, fmt::format("unknown member '{}' (left out)", key));
             }
         }
-        return spec;
+        return desc;
     }
 };
 

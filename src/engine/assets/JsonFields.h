@@ -41,22 +41,22 @@ struct BindContext {
 std::unique_ptr<FieldReader> ReadFields(std::shared_ptr<const FieldSource> source, std::string where,
                                         const BindContext& context);
 
-struct ComponentSpec {
+struct ComponentDesc {
     std::string type;
     bool enabled = true;
     std::shared_ptr<const FieldSource> fields;  // never null (an empty object when absent)
     std::string where;                          // "/children/0/components/1"
 };
 
-struct NodeSpec {
+struct NodeDesc {
     std::string name;
     bool active = true;
     Vec3 position{};
     float rotation = 0;  // degrees about z
     Vec3 scale{1, 1, 1};
     std::optional<RectTransform> rect;
-    std::vector<ComponentSpec> components;
-    std::vector<NodeSpec> children;
+    std::vector<ComponentDesc> components;
+    std::vector<NodeDesc> children;
     std::string where;
 };
 
@@ -66,7 +66,7 @@ struct AssetDependency {
 };
 
 struct NodeTree {
-    std::vector<NodeSpec> roots;
+    std::vector<NodeDesc> roots;
     std::vector<AssetDependency> dependencies;  // in order of first mention
     AssetRefs assets;                           // filled once the dependencies have loaded
 };

@@ -28,9 +28,9 @@ public:
     // Builds every root in the staging scene and binds all fields; nothing has woken yet.
     std::vector<Node*> Build(bool scene) {
         Scene& staging = Engine::Current().scenes().StagingScene();
-        for (const NodeSpec& spec : tree_.roots) {
-            Node* root = Node::CreateIn(spec.name, staging);
-            Fill(*root, spec);
+        for (const NodeDesc& desc : tree_.roots) {
+            Node* root = Node::CreateIn(desc.name, staging);
+            Fill(*root, desc);
             roots_.push_back(root);
         }
         if (scene) {
@@ -39,18 +39,18 @@ public:
             Node* root = roots_.front();
             context_.findNode = [root](std::string_view path) { return root->Find(path); };
         }
-        for (auto& [component, spec] : created_) Bind(*component, *spec);
+        for (auto& [component, desc] : created_) Bind(*component, *desc);
         return roots_;
     }
 
 private:
-    void Fill(Node& node, const NodeSpec& spec) {
-        node.SetLocalPosition(spec.position);
-        node.SetLocalRotation(spec.rotation);
-        node.SetLocalScale(spec.scale);
-        if (spec.rect) node.AddRect() = *spec.rect;
-        if (!spec.active) node.SetActive(false);
-        for (const ComponentSpec& c : spec.components) {
+    void Fill(Node& node, const NodeDesc& desc) {
+        node.SetLocalPosition(desc.position);
+        node.SetLocalRotation(desc.rotation);
+        node.SetLocalScale(desc.scale);
+        if (desc.rect) node.AddRect() = *desc.rect;
+        if (!desc.active) node.SetActive(false);
+        for (const ComponentDesc& c : desc.components) {
             std::unique_ptr<Component> component = registry_.Create(c.type);
             if (!component) {
                 if (reportUnknown_)
@@ -62,15 +62,15 @@ private:
             created_.emplace_back(&added, &c);
             types_.emplace(&added, c.type);
         }
-        for (const NodeSpec& child : spec.children) Fill(*Node::Create(child.name, &node), child);
+        for (const NodeDesc& child : desc.children) Fill(*Node::Create(child.name, &node), child);
     }
 
-    void Bind(Component& component, const ComponentSpec& spec) {
-        auto reader = ReadFields(spec.fields, spec.where + "/fields", context_);
+    void Bind(Component& component, const ComponentDesc& desc) {
+        auto reader = ReadFields(desc.fields, desc.where + "/fields", context_);
         try {
-            registry_.Bind(spec.type, component, *reader);
+            registry_.Bind(desc.type, component, *reader);
         } catch (const std::exception& e) {
-            LogError(fmt::format("{}: {}: reading the fields of {} failed: {}", context_.file, spec.where, spec.type, e.what()));
+            LogError(fmt::format("{}: {}: reading the fields of {} failed: {}", context_.file, desc.where, desc.type, e.what()));
         }
     }
 
@@ -96,7 +96,7 @@ private:
     bool reportUnknown_;
     BindContext context_;
     std::vector<Node*> roots_;
-    std::vector<std::pair<Component*, const ComponentSpec*>> created_;
+    std::vector<std::pair<Component*, const ComponentDesc*>> created_;
     std::unordered_map<const Component*, std::string> types_;
 };
 

@@ -31,7 +31,7 @@ public:
     // A new instance as a root of `scene` (a scene being built stays asleep until it loads).
     Node* InstantiateIn(Scene& scene) const;
 
-    const NodeSpec& Root() const { return tree_.roots.front(); }
+    const NodeDesc& Root() const { return tree_.roots.front(); }
     const AssetRefs& Dependencies() const { return tree_.assets; }
 
 private:
@@ -49,7 +49,7 @@ public:
     // with a root's name ("Canvas/Button").
     std::vector<Node*> InstantiateInto(Scene& scene) const;
 
-    const std::vector<NodeSpec>& Roots() const { return tree_.roots; }
+    const std::vector<NodeDesc>& Roots() const { return tree_.roots; }
     const AssetRefs& Dependencies() const { return tree_.assets; }
 
 private:
