@@ -50,7 +50,7 @@ std::filesystem::path Content() {
 }
 
 void BM_PreloadEveryGroup(benchmark::State& state) {
-    double peak = 0;
+    double peak = 0, firstPeak = -1;
     int64_t frames = 0;
     size_t cached = 0;
     bool allPreloaded = true;
@@ -82,11 +82,14 @@ void BM_PreloadEveryGroup(benchmark::State& state) {
         frames = n;
         cached = sudsy::ResourceStation::Instance().PrefabCount() + sudsy::ResourceStation::Instance().AssetCount();
         peak = std::max(peak, PeakResidentMiB());
+        if (firstPeak < 0) firstPeak = PeakResidentMiB();
         state.PauseTiming();
         engine.reset();
         state.ResumeTiming();
     }
     state.counters["preloaded"] = allPreloaded ? 1 : 0;
+    // The first run is the cold one; later runs also carry heap the allocator kept from earlier ones.
+    state.counters["first_peak_rss_MiB"] = firstPeak;
     state.counters["peak_rss_MiB"] = peak;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["cached"] = static_cast<double>(cached);
