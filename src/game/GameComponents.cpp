@@ -4,11 +4,13 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/assets/AssetComponents.h"
+#include "game/audio/MusicComponents.h"
 
 namespace sudsy {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterAssetComponents(registry);
+    RegisterMusicComponents(registry);
 }
 
 }  // namespace sudsy
