@@ -10,7 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioAssetKind.h"
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Node.h"
+#include "engine/device/MemoryPreferenceStore.h"
+#include "game/assets/ResourceStation.h"
+#include "game/audio/MusicSystem.h"
+#include "support/EngineFixture.h"
 #include "game/audio/BGMName.h"
 #include "game/audio/CatSoundName.h"
 #include "game/audio/SoundName.h"
@@ -76,6 +84,49 @@ TEST(MusicContent, EveryClipIsThereAndSoundsRight) {
             }
         }
     }
+}
+
+class MusicPreloaded : public testsupport::EngineTest {};
+
+// As the game runs: the two groups preloaded from the built content, then every name the game
+// plays is answered from the cache within the call, without a single complaint.
+TEST_F(MusicPreloaded, EveryNameTheGamePlaysIsAnsweredAtOnce) {
+    E().SetService<engine::PreferenceStore>(std::make_unique<engine::MemoryPreferenceStore>());
+    auto& store = E().Service<engine::AssetStore>();
+    store.SetContentRoot(fs::path(SUDSY_BINARY_DIR) / "content");
+    engine::RegisterAudioAssetKind(store);
+    store.InitializeNow();
+    sudsy::ResourceStation::Instance().Initialize();
+    auto bgm = sudsy::ResourceStation::asyncPreLoadAllAsset<engine::AudioClip>(sudsy::eBundle::BGM);
+    auto sound = sudsy::ResourceStation::asyncPreLoadAllAsset<engine::AudioClip>(sudsy::eBundle::Sound);
+    ASSERT_TRUE(FramesUntil([&] { return bgm.IsDone() && sound.IsDone(); }));
+    bgm.Result();
+    sound.Result();
+
+    std::vector<float> out;
+    E().Service<engine::AudioSystem>().SetTap([&](const float* s, int n) { out.insert(out.end(), s, s + 2 * n); });
+    auto& ms = sudsy::MusicSystem::Instance();
+    for (const auto& e : sudsy::EnumTable<sudsy::BGMName>::kEntries) {
+        if (e.value == sudsy::BGMName::None) continue;
+        ms.PlayBGM(e.value);
+        EXPECT_TRUE(ms.BGM->IsPlaying()) << e.name;
+        EXPECT_EQ(ms.BGM->Clip()->Name(), e.name);
+    }
+    for (const auto& e : sudsy::EnumTable<sudsy::SoundName>::kEntries) ms.PlaySound(e.value);
+    for (const auto& e : sudsy::EnumTable<sudsy::CatSoundName>::kEntries) ms.PlaySound(std::string(e.name));
+    for (const auto& e : sudsy::EnumTable<sudsy::SuccessfulSoundName>::kEntries) ms.PlaySound(std::string(e.name));
+    ms.PlayWaveSound("SuperHitWave");
+    ms.PlaySoundLoop(std::string(EnumName(ms.RandomSuperMadSoundName())));
+    ms.PlaySoundLoop_2("Mad");
+    EXPECT_TRUE(ms.SoundLoop->IsPlaying());
+    EXPECT_TRUE(ms.SoundLoop_2->IsPlaying());
+    Frames(30);
+    for (const auto& line : Log().lines) ADD_FAILURE() << line.text;
+    // Everything at once, as loud as the game gets: the limiter keeps it under full scale.
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LT(peak, 1.0f);
 }
 
 }  // namespace
