@@ -214,6 +214,7 @@ int Main(int argc, char** argv) {
     const std::filesystem::path contentRoot = ContentRoot(options);
     engine.Service<engine::AssetStore>().SetContentRoot(contentRoot);  // --content reaches the game's loads
     ApplySettings(engine, contentRoot);
+    InstallPersistentServices(engine);
     if (options.headless) return RunHeadless(engine, options, std::move(script));
     return RunWindowed(engine, options);
 }

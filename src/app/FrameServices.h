@@ -9,5 +9,8 @@ class Engine;
 namespace sudsy::app {
 
 void InstallFrameServices(engine::Engine& engine);
+// What lasts beyond the run: the preference store in the data folder. Only the executable
+// installs it, after the data folder is known; tests use memory stores.
+void InstallPersistentServices(engine::Engine& engine);
 
 }  // namespace sudsy::app

@@ -1,5 +1,6 @@
 // The demo's motion: the cat's controller, the hand's tweened strike and its trigger contact,
 // the click that makes the cat jump with a burst of bubbles.
+#include "support/TempFolder.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,12 +22,13 @@ using namespace engine;
 class DemoMotionTest : public testsupport::EngineTest {
 protected:
     DemoMotionTest() {
-        folder_ = std::filesystem::path(::testing::TempDir()) / "anim_demo";
+        folder_ = testsupport::ProcessTempFolder("anim_demo");
         std::filesystem::create_directories(folder_);
         E().Service<Device>().SetDataFolder(folder_);
         demo_ = sudsy::app::BuildDemo(E(), std::filesystem::path(SUDSY_SOURCE_DIR) / "content");
         rig_ = demo_.world->Find("CatRig");
     }
+    ~DemoMotionTest() override { std::filesystem::remove_all(folder_); }
     Animator* CatAnimator() const { return rig_ ? rig_->GetComponent<Animator>() : nullptr; }
 
     std::filesystem::path folder_;

@@ -1,4 +1,5 @@
 // Sprite atlases: the file format's checks, SVG drawn at the display's scale, packing.
+#include "support/TempFolder.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,7 +47,7 @@ TEST(AtlasFormat, BadAtlasFilesNameTheFileAndPlace) {
 class AtlasBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / "atlas_build";
+        dir_ = testsupport::ProcessTempFolder("atlas_build");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         // A 200 x 100 picture: left half red, right half transparent.
@@ -55,6 +56,7 @@ protected:
         Write("dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50">)"
                          R"(<circle cx="25" cy="25" r="25" fill="#0000FF"/></svg>)");
     }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const char* name, const std::string& text) { std::ofstream(dir_ / name) << text; }
     std::filesystem::path dir_;
 };

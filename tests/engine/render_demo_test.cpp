@@ -1,5 +1,6 @@
 // The demo screen drawn headless and checked by content: art where it belongs, every text
 // drawn without missing glyphs, the button counting clicks, the back key quitting.
+#include "support/TempFolder.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,11 +23,12 @@ using rendertest::Pixel;
 class DemoScreen : public testsupport::EngineTest {
 protected:
     DemoScreen() {
-        folder_ = std::filesystem::path(::testing::TempDir()) / "render_demo";
+        folder_ = testsupport::ProcessTempFolder("render_demo");
         std::filesystem::create_directories(folder_);
         E().Service<Device>().SetDataFolder(folder_);
         demo_ = sudsy::app::BuildDemo(E(), std::filesystem::path(SUDSY_SOURCE_DIR) / "content");
     }
+    ~DemoScreen() override { std::filesystem::remove_all(folder_); }
     rendertest::Frame Shot(const char* name) {
         E().Service<Renderer>().RequestScreenshot(name);
         Frames(1);

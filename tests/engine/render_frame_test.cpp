@@ -1,5 +1,6 @@
 // The frame as drawn: camera maths, world sprites by sorting order, canvases over the world,
 // screenshots only when asked for in headless runs.
+#include "support/TempFolder.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -182,7 +183,7 @@ TEST_F(RenderFrame, RawImageShowsThePartOfItsTextureInItsUvRectangle) {
 }
 
 TEST_F(RenderFrame, HeadlessDrawsOnlyWhenAScreenshotIsDue) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "render_frame_shots";
+    const auto folder = testsupport::ProcessTempFolder("render_frame_shots");
     std::filesystem::remove_all(folder);
     E().Service<Device>().SetDataFolder(folder);
     MakeCamera({1, 0, 0, 1});
@@ -207,10 +208,11 @@ TEST_F(RenderFrame, HeadlessDrawsOnlyWhenAScreenshotIsDue) {
     EXPECT_FALSE(std::filesystem::exists(folder / "ScreenShot.png.part"));
     Frames(3);
     EXPECT_EQ(r.Stats().framesDrawn, 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RenderFrame, UnwritableScreenshotIsReportedNotCrashed) {
-    const auto blocker = std::filesystem::path(::testing::TempDir()) / "render_frame_blocker";
+    const auto blocker = testsupport::ProcessTempFolder("render_frame_blocker");
     std::filesystem::remove_all(blocker);
     { std::FILE* f = std::fopen(blocker.string().c_str(), "w"); std::fclose(f); }
     MakeCamera();
@@ -219,6 +221,7 @@ TEST_F(RenderFrame, UnwritableScreenshotIsReportedNotCrashed) {
     Frames(1);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(rendertest::LogHas(Log(), LogLevel::Error, "Screenshot: cannot write"));
+    std::filesystem::remove_all(blocker);
 }
 
 }  // namespace
