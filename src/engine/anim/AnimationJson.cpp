@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimationLoader.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/core/SafePath.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 
@@ -319,14 +320,11 @@ auto Guarded(const std::string& file, Fn&& fn) {
     }
 }
 
-// An address below the content root: relative, without "..".
+// An address below the content root: plain relative names only.
 std::filesystem::path Below(const std::filesystem::path& root, const std::string& address) {
-    const std::filesystem::path rel(address);
-    if (address.empty() || rel.is_absolute() || rel.has_root_name())
-        throw AssetError(fmt::format("'{}' is not an address below the content root", address));
-    for (const auto& part : rel)
-        if (part == "..") throw AssetError(fmt::format("'{}' leaves the content root", address));
-    return root / rel;
+    if (!IsPlainRelativePath(address))
+        throw AssetError(fmt::format("'{}' leaves the content root", address));
+    return root / address;
 }
 
 std::string ReadFile(const std::filesystem::path& root, const std::string& address) {

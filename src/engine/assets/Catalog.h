@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SafePath.h"
+
 namespace engine {
 
 inline constexpr std::string_view kAddressableRoot = "Assets/AddressableAssets/";
@@ -55,9 +57,6 @@ struct ManifestEntry {
     std::vector<std::string> labels;
 };
 
-// A relative path of plain segments ("a/b.json"): no "..", ".", empty segment, backslash,
-// drive, NUL or leading "/". Addresses and catalog paths must be of this form.
-bool IsPlainRelativePath(std::string_view path);
 
 // Scans the content root. Problems (a broken manifest, an address declared twice) are
 // appended as messages naming the file and place; the rest is still catalogued.

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/core/SafePath.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/render/AtlasBuilder.h"
 
@@ -13,14 +14,6 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& place, const std::string& what) {
     throw AssetError(fmt::format("{}: {}: {}", file, place, what));
-}
-
-bool SafeRelative(const std::string& p) {
-    const std::filesystem::path path(p);
-    if (p.empty() || path.is_absolute()) return false;
-    for (const auto& part : path)
-        if (part == "..") return false;
-    return true;
 }
 
 }  // namespace
@@ -48,7 +41,7 @@ AtlasDefinition ParseAtlasDefinition(std::string_view text, const std::string& f
             Fail(file, place + "/name", "wants the sprite's name");
         e.name = s["name"].get<std::string>();
         if (!names.insert(e.name).second) Fail(file, place + "/name", "repeats the name '" + e.name + "'");
-        if (!s.contains("source") || !s["source"].is_string() || !SafeRelative(s["source"].get<std::string>()))
+        if (!s.contains("source") || !s["source"].is_string() || !IsPlainRelativePath(s["source"].get<std::string>()))
             Fail(file, place + "/source", "wants a path below the atlas's folder (no '..', not absolute)");
         e.source = s["source"].get<std::string>();
         const std::string ext = std::filesystem::path(e.source).extension().string();

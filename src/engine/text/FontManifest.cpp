@@ -1,5 +1,7 @@
 #include "engine/text/FontManifest.h"
 
+#include "engine/core/SafePath.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -19,15 +21,6 @@ using nlohmann::json;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& place, const std::string& what) {
     throw AssetError(fmt::format("{}: {}: {}", file, place, what));
-}
-
-// A face path stays inside its search folder.
-bool SafeRelative(const std::string& p) {
-    const std::filesystem::path path(p);
-    if (p.empty() || path.is_absolute()) return false;
-    for (const auto& part : path)
-        if (part == "..") return false;
-    return true;
 }
 
 // Faces are large (the CJK face is 4 MB) and shared by several fonts: read each once while used.
@@ -66,7 +59,7 @@ FontManifest ParseFontManifest(std::string_view text, const std::string& file) {
         if (!faces.is_array() || faces.empty()) Fail(file, place, "wants a non-empty list of face files");
         FontManifest::Chain chain{name, {}};
         for (size_t i = 0; i < faces.size(); ++i) {
-            if (!faces[i].is_string() || !SafeRelative(faces[i].get<std::string>()))
+            if (!faces[i].is_string() || !IsPlainRelativePath(faces[i].get<std::string>()))
                 Fail(file, fmt::format("{}/{}", place, i), "wants a relative face path without '..'");
             chain.faces.push_back(faces[i].get<std::string>());
         }

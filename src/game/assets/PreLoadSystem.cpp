@@ -11,7 +11,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/text/Font.h"
 #include "game/assets/ResourceStation.h"
-#include "game/data/ClassLevel.h"
+#include "game/core/ClassLevel.h"
 
 namespace sudsy {
 

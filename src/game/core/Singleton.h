@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "game/core/EngineLifetime.h"
 
 namespace sudsy {
 
@@ -34,10 +35,7 @@ private:
     }
     static void ForgetAtShutdown() {
         static uint64_t hookedEngine = 0;
-        engine::Engine& e = engine::Engine::Current();
-        if (hookedEngine == e.Serial()) return;
-        hookedEngine = e.Serial();
-        e.AddShutdownHook([] { Slot().reset(); });
+        ForgetWithEngine(hookedEngine, [] { Slot().reset(); });
     }
 };
 

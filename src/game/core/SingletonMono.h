@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "game/core/EngineLifetime.h"
 #include "engine/core/Node.h"
 
 namespace sudsy {
@@ -44,10 +45,7 @@ private:
     }
     static void ForgetAtShutdown() {
         static uint64_t hookedEngine = 0;
-        engine::Engine& e = engine::Engine::Current();
-        if (hookedEngine == e.Serial()) return;
-        hookedEngine = e.Serial();
-        e.AddShutdownHook([] { Slot().Reset(); });
+        ForgetWithEngine(hookedEngine, [] { Slot().Reset(); });
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/data/ClassLevel.h"
+#include "game/core/ClassLevel.h"
 #include "game/data/PlayerPrefsSystem.h"
 
 namespace sudsy {

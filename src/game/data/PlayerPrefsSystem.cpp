@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/device/MemoryPreferenceStore.h"
-#include "game/data/ClassLevel.h"
+#include "game/core/ClassLevel.h"
 
 namespace sudsy {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
-#include "game/data/ClassLevel.h"
+#include "game/core/ClassLevel.h"
 #include "game/data/PlayerPrefsSystem.h"
 
 namespace sudsy {
