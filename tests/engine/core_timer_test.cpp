@@ -1,9 +1,11 @@
 // Timers and delayed calls of named operations, in game time.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Node.h"
 #include "support/EngineFixture.h"
 
@@ -83,6 +85,28 @@ TEST_F(TimerTest, AHandleFromAnEngineThatIsGoneDoesNothing) {
     Disposable foreign(E().Serial() + 1000, DisposableKind::Timer, stale.Id());
     foreign.Dispose();
     EXPECT_TRUE(stale.IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventTest, HandlersAddedOrRemovedWhileRaisedWaitOrStopAtOnce) {
+    engine::Event<int> event;
+    std::vector<std::string> calls;
+    uint64_t second = 0;
+    event.Add([&](int v) {
+        calls.push_back("first " + std::to_string(v));
+        event.Add([&](int w) { calls.push_back("added " + std::to_string(w)); });
+        event.Remove(second);
+    });
+    second = event.Add([&](int v) { calls.push_back("second " + std::to_string(v)); });
+    event.Invoke(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
+    calls.clear();
+    event.Invoke(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "added 2"}));
+    EXPECT_EQ(event.Size(), 3u);
 }
 
 }  // namespace

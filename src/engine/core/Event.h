@@ -1,10 +1,11 @@
 #pragma once
 // An ordered list of callbacks with removable entries: the engine's scene, application and
-// service events. Handlers added or removed while the event is raised take effect next time.
+// service events. Handlers added while the event is raised are called from the next time on;
+// one removed while it is raised is not called any more. Raising allocates nothing.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -18,15 +19,30 @@ public:
         return nextId_;
     }
     void Remove(uint64_t id) {
-        std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+        for (auto& e : entries_)
+            if (e.id == id) e.id = 0;  // compacted when no raise is under way
+        Compact();
     }
-    void Clear() { entries_.clear(); }
-    bool Empty() const { return entries_.empty(); }
-    size_t Size() const { return entries_.size(); }
+    void Clear() {
+        for (auto& e : entries_) e.id = 0;
+        Compact();
+    }
+    bool Empty() const { return Size() == 0; }
+    size_t Size() const {
+        size_t n = 0;
+        for (auto& e : entries_) n += e.id != 0;
+        return n;
+    }
 
-    void Invoke(Args... args) const {
-        auto snapshot = entries_;
-        for (auto& e : snapshot) e.handler(args...);
+    void Invoke(Args... args) {
+        ++raising_;
+        const size_t count = entries_.size();  // later additions wait for the next raise
+        for (size_t i = 0; i < count; ++i) {
+            if (entries_[i].id == 0) continue;
+            entries_[i].handler(args...);
+        }
+        --raising_;
+        Compact();
     }
 
 private:
@@ -34,8 +50,12 @@ private:
         uint64_t id;
         Handler handler;
     };
-    std::vector<Entry> entries_;
+    void Compact() {
+        if (raising_ == 0) std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
+    }
+    std::deque<Entry> entries_;  // adding keeps every running handler where it is
     uint64_t nextId_ = 0;
+    int raising_ = 0;
 };
 
 }  // namespace engine
