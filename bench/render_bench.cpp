@@ -47,6 +47,16 @@ void BM_RenderDemoFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond);
 
+// The same frames with nothing drawn: what the frame costs before the renderer draws.
+void BM_RenderDemoFrameUndrawn(benchmark::State& state) {
+    engine::Engine engine;
+    sudsy::app::BuildDemo(engine, FindContent());
+    engine.RunFrames(3);
+    for (auto _ : state) engine.RunFrame();
+    if (engine.log().ErrorCount() > 0) state.SkipWithError("the demo logged errors (content not found?)");
+}
+BENCHMARK(BM_RenderDemoFrameUndrawn)->Unit(benchmark::kMillisecond);
+
 void BM_RenderFloorClearPresent(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);

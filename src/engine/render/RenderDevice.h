@@ -2,6 +2,12 @@
 // The one drawing surface of a frame: an SDL_Renderer (the window's GPU renderer, or the software
 // renderer over an off-screen surface), seen in the game's screen pixels (origin top-left).
 // Uploads textures on first use and keeps them while their Texture lives.
+//
+// A frame is Clear, the draws, then Finish. The draws are collected and issued at Finish. An
+// off-screen surface keeps its pixels between frames, so there Finish draws again only where
+// this frame's draws differ from the last one's (a full redraw on the first frame, after a
+// change of background or placement, or when most of the screen changed).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +15,7 @@
 #include <vector>
 
 #include "engine/math/Vec.h"
+#include "engine/render/DrawList.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -44,12 +51,26 @@ public:
     void SetScreenPlacement(Vec2 screenSize, float scale, Vec2 offset);
     Vec2 ScreenSize() const { return screen_; }
 
+    // Starts a frame on that background colour.
     void Clear(Color color);
     // A quad with the texture's `source` rectangle; corners in screen pixels in the order
     // top-left, top-right, bottom-right, bottom-left. A null texture fills with the colour.
     void DrawQuad(const std::shared_ptr<Texture>& texture, PixelRect source, const Vec2 corners[4], Color color);
     // Limits drawing to a screen rectangle; nullopt draws everywhere again.
     void SetClip(std::optional<PixelRect> clip);
+    // Issues the frame's draws. ReadScreen finishes a frame left open.
+    void Finish();
+
+    // Whether an off-screen surface redraws only what changed (on by default); off, every
+    // frame is drawn whole.
+    void SetIncremental(bool on) { incremental_ = on; }
+    bool Incremental() const { return incremental_; }
+    struct FinishStats {
+        bool whole = false;       // drawn whole
+        int boxes = 0;            // boxes drawn again
+        int64_t pixels = 0;       // pixels in them
+    };
+    const FinishStats& LastFinish() const { return finish_; }
 
     // The game's screen as shown, RGBA rows top first (0xAABBGGRR in memory order R,G,B,A).
     bool ReadScreen(int& width, int& height, std::vector<uint32_t>& rgba);
@@ -59,6 +80,13 @@ public:
     void PurgeTextures();
 
 private:
+    // The draw DrawQuad asks for, as the backend will issue it; false when it draws nothing.
+    bool Resolve(const std::shared_ptr<Texture>& texture, PixelRect source, const Vec2 corners[4], Color color,
+                 DrawCommand& out);
+    void Issue(const DrawCommand& command, const PixelBox& area);
+    void DrawWhole();
+    void DrawChanged(const DirtyRegion& region);
+    bool KeepsPixels() const { return surface_ != nullptr; }
     SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
     // Whether every pixel of the rectangle is opaque (asked once per rectangle).
     bool RegionOpaque(const Texture& texture, const SDL_Rect& rect);
@@ -78,6 +106,23 @@ private:
     int framesSincePurge_ = 0;
     int64_t frame_ = 0;
     bool software_ = false;
+    bool incremental_ = true;
+
+    // This frame's draws and the last finished frame's, as drawn on the surface now.
+    std::vector<DrawCommand> frameDraws_;
+    std::vector<DrawCommand> shownDraws_;
+    bool open_ = false;    // Clear called, Finish not yet
+    bool shown_ = false;   // the surface holds shownDraws_ over shownBackground_
+    PixelBox output_;  // the renderer's output, in its pixels
+    PixelBox clip_;
+    bool clipped_ = false;
+    std::array<uint8_t, 4> background_{};
+    std::array<uint8_t, 4> shownBackground_{};
+    Vec2 shownScreen_{};
+    float shownScale_ = 0;
+    Vec2 shownOffset_{};
+    DirtyRegion dirty_;
+    FinishStats finish_;
     struct StretchKey {
         const Texture* texture;
         int x, y, w, h, dw, dh;

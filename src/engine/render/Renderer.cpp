@@ -152,6 +152,7 @@ void Renderer::Draw(RenderDevice& device) {
             std::swap(canvases_[j - 1], canvases_[j]);
     for (Canvas* canvas : canvases_) DrawCanvas(*canvas, device, screen);
     device.SetClip(std::nullopt);
+    device.Finish();
     ++stats_.framesDrawn;
     stats_.quads = device.QuadCount();
 }
