@@ -36,11 +36,14 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     renderer.SetDrawEveryFrame(true);
     engine.RunFrames(3);  // uploads and text drawings happen once, before timing
     uint64_t allocations = 0;
+    double pixels = 0;
     for (auto _ : state) {
         const uint64_t before = bench::AllocationCount();
         engine.RunFrame();
         allocations += bench::AllocationCount() - before;
+        pixels += static_cast<double>(renderer.Stats().pixelsDrawn);
     }
+    state.counters["px/frame"] = pixels / static_cast<double>(state.iterations());
     state.counters["quads"] = renderer.Stats().quads;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (engine.log().ErrorCount() > 0) state.SkipWithError("the demo logged errors (content not found?)");

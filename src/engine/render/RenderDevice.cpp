@@ -230,7 +230,8 @@ SDL_Texture* RenderDevice::Prepared(const std::shared_ptr<Texture>& texture, con
     }
     // Only draws that hold still get a copy: a size or tint that changes every frame (a growing
     // popup, a fading label) is drawn the slow way.
-    if (preparedBytes_ > kPreparedBudget) return nullptr;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (preparedBytes_ + bytes > preparedBudget_) return nullptr;
     auto [seen, fresh] = stretchRequests_.try_emplace(key, frame_);
     if (fresh || seen->second + 1 < frame_) {
         seen->second = frame_;
@@ -269,8 +270,8 @@ SDL_Texture* RenderDevice::Prepared(const std::shared_ptr<Texture>& texture, con
     if (out) SDL_FreeSurface(out);
     if (!handle) return nullptr;
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-    stretched_[key] = {texture, handle, frame_, static_cast<size_t>(w) * h * 4};
-    preparedBytes_ += static_cast<size_t>(w) * h * 4;
+    stretched_[key] = {texture, handle, frame_, bytes};
+    preparedBytes_ += bytes;
     return handle;
 }
 

@@ -72,6 +72,11 @@ public:
     };
     const FinishStats& LastFinish() const { return finish_; }
 
+    // Software only: the memory that kept copies of stretched or tinted images may take; past
+    // it such draws are stretched and tinted as they are drawn.
+    static constexpr size_t kDefaultPreparedBudget = 96u << 20;
+    void SetPreparedBudget(size_t bytes) { preparedBudget_ = bytes; }
+
     // The game's screen as shown, RGBA rows top first (0xAABBGGRR in memory order R,G,B,A).
     bool ReadScreen(int& width, int& height, std::vector<uint32_t>& rgba);
     // Quads drawn since the last Clear (for benchmarks and tests).
@@ -143,7 +148,7 @@ private:
         int64_t lastFrame = 0;
         size_t bytes = 0;
     };
-    static constexpr size_t kPreparedBudget = 96u << 20;
+    size_t preparedBudget_ = kDefaultPreparedBudget;
     size_t preparedBytes_ = 0;
     std::unordered_map<StretchKey, StretchCopy, StretchHash> stretched_;
     std::unordered_map<StretchKey, int64_t, StretchHash> stretchRequests_;

@@ -51,7 +51,7 @@ bool WritePng(const std::filesystem::path& file, int width, int height, std::vec
 
 }  // namespace
 
-Renderer::Renderer(Engine& engine) : engine_(engine) {
+Renderer::Renderer(Engine& engine) : engine_(engine), preparedBudget_(RenderDevice::kDefaultPreparedBudget) {
     engine_.AddPhaseHook(FramePhase::Render, [this] { OnRender(); });
     engine_.AddPhaseHook(FramePhase::Capture, [this] { OnCapture(); });
     engine_.AddPhaseHook(FramePhase::Present, [this] { OnPresent(); });
@@ -73,6 +73,8 @@ RenderDevice* Renderer::ActiveDevice() {
     if (w <= 0 || h <= 0) return nullptr;
     if (!offscreen_ || offscreen_->ScreenSize().x != size.x || offscreen_->ScreenSize().y != size.y) {
         offscreen_ = RenderDevice::CreateOffscreen(w, h);
+        offscreen_->SetIncremental(incremental_);
+        offscreen_->SetPreparedBudget(preparedBudget_);
         if (!offscreen_->IsValid()) {
             engine_.log().Error(fmt::format("Renderer: cannot make an off-screen surface of {} x {}: {}", w, h,
                                             SDL_GetError()));
@@ -81,6 +83,16 @@ RenderDevice* Renderer::ActiveDevice() {
         }
     }
     return offscreen_.get();
+}
+
+void Renderer::SetIncrementalDrawing(bool on) {
+    incremental_ = on;
+    if (offscreen_) offscreen_->SetIncremental(on);
+}
+
+void Renderer::SetPreparedBudget(size_t bytes) {
+    preparedBudget_ = bytes;
+    if (offscreen_) offscreen_->SetPreparedBudget(bytes);
 }
 
 void Renderer::OnRender() {
@@ -155,6 +167,8 @@ void Renderer::Draw(RenderDevice& device) {
     device.Finish();
     ++stats_.framesDrawn;
     stats_.quads = device.QuadCount();
+    stats_.whole = device.LastFinish().whole;
+    stats_.pixelsDrawn = device.LastFinish().pixels;
 }
 
 bool Renderer::ReadLastFrame(int& width, int& height, std::vector<uint32_t>& rgba) {

@@ -4,7 +4,8 @@
 //
 // With a window (SdlPlatform) every frame is drawn with its GPU renderer. Headless, nothing is
 // drawn unless a screenshot is due (or drawing every frame was asked for): then the same frame
-// goes into an off-screen software surface of the game's screen size.
+// goes into an off-screen software surface of the game's screen size. That surface keeps its
+// pixels, so a frame draws again only where it differs from the last frame drawn.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,11 @@ public:
 
     // ---- headless drawing ----
     void SetDrawEveryFrame(bool always) { drawEveryFrame_ = always; }
+    // Off-screen, draw again only what changed since the last frame drawn (the default), or
+    // every frame whole.
+    void SetIncrementalDrawing(bool on);
+    // Memory the off-screen surface may keep in prepared copies of stretched or tinted images.
+    void SetPreparedBudget(size_t bytes);
     // Draws the current scenes now into the active device (tests, benchmarks).
     void DrawNow();
     // Pixels of the last frame drawn, rows top first (RGBA in memory order).
@@ -52,6 +58,9 @@ public:
     struct FrameStats {
         int64_t framesDrawn = 0;
         int quads = 0;
+        // The last frame drawn: whether it was drawn whole, and how many pixels were drawn again.
+        bool whole = false;
+        int64_t pixelsDrawn = 0;
     };
     const FrameStats& Stats() const { return stats_; }
 
@@ -66,6 +75,8 @@ private:
     Engine& engine_;
     std::unique_ptr<RenderDevice> offscreen_;
     bool drawEveryFrame_ = false;
+    bool incremental_ = true;
+    size_t preparedBudget_;
     bool drewThisFrame_ = false;
     struct Pending {
         std::filesystem::path file;
