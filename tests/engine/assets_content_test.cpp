@@ -1,11 +1,15 @@
 // The real content root of this build: the catalog reads, and every text, data asset, template
-// and scene in it decodes without a logged problem.
+// and scene in it decodes without a logged problem (with the engine's other kinds registered, as
+// templates name atlases, clips and controllers).
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "assets_fixture.h"
+#include "engine/anim/AnimationAssetKinds.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioAssetKind.h"
+#include "engine/render/RenderAssetKinds.h"
 
 namespace {
 
@@ -16,6 +20,9 @@ class AssetsContent : public testsupport::ContentTest {};
 TEST_F(AssetsContent, EveryCoreAssetOfTheBuildDecodes) {
     auto& store = E().Service<AssetStore>();
     store.SetContentRoot(std::filesystem::path(SUDSY_BINARY_DIR) / "content");
+    RegisterRenderAssetKinds(store, [] { return 1.0f; });
+    RegisterAudioAssetKind(store);
+    RegisterAnimationAssetKinds(store);
     store.InitializeNow();
     ASSERT_EQ(Log().lines.size(), 0u) << Log().lines.front().text;
     const std::set<std::string> core = {"TextAsset", "DataAsset", "NodeTemplate", "SceneAsset"};

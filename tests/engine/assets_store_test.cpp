@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "assets_fixture.h"
@@ -274,6 +276,73 @@ TEST_F(AssetsStore, TemplatesThatDependOnEachOtherDoNotHang) {
     Await(task);
     EXPECT_EQ(FailureOf(task), "");
     EXPECT_TRUE(LoggedError("'Assets/AddressableAssets/A.prefab' depends on itself"));
+}
+
+// A slow kind whose file lists the addresses it depends on, one a line; it counts its decodes and
+// finishing steps, so sharing shows.
+struct Link final : Asset {
+    static constexpr std::string_view kKind = "Link";
+    std::string_view Kind() const override { return kKind; }
+    std::vector<std::shared_ptr<Asset>> needs;
+    std::atomic<int> finishes{0};
+};
+
+void RegisterLink(AssetStore& store, std::atomic<int>& decodes) {
+    store.RegisterKind({"Link", {".link"},
+                        [&decodes](const AssetSource& s) {
+                            ++decodes;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // long enough to overlap
+                            auto link = std::make_shared<Link>();
+                            std::istringstream lines(s.bytes);
+                            for (std::string address; std::getline(lines, address);) {
+                                try {
+                                    link->needs.push_back(s.dependency(address));
+                                } catch (const std::exception& e) {
+                                    s.problem(e.what());
+                                }
+                            }
+                            return link;
+                        },
+                        [](Asset& a) { ++static_cast<Link&>(a).finishes; }});
+}
+
+TEST_F(AssetsStore, AssetsLoadedTogetherShareOneDecodeOfWhatTheyNeed) {
+    const std::string atlas = std::string(kRoot) + "Atlas/Shared.link";
+    AddAsset("Atlas/Shared.link", "");
+    for (int i = 0; i < 6; ++i) AddAsset("Cat/Cat" + std::to_string(i) + ".link", atlas + "\n");
+    AssetStore& store = Store();
+    std::atomic<int> decodes{0};
+    RegisterLink(store, decodes);
+    std::vector<const ResourceLocation*> all;
+    for (int i = 0; i < 6; ++i) all.push_back(store.FindLocation(std::string(kRoot) + "Cat/Cat" + std::to_string(i) + ".link"));
+    all.push_back(store.FindLocation(atlas));
+    auto task = store.LoadLocations(all);
+    Await(task);
+    ASSERT_EQ(FailureOf(task), "");
+    const auto& loaded = task.Result();
+    auto shared = std::dynamic_pointer_cast<Link>(loaded.back());
+    ASSERT_TRUE(shared);
+    for (size_t i = 0; i + 1 < loaded.size(); ++i) {
+        auto cat = std::dynamic_pointer_cast<Link>(loaded[i]);
+        ASSERT_EQ(cat->needs.size(), 1u);
+        EXPECT_EQ(cat->needs[0].get(), shared.get()) << i;
+    }
+    EXPECT_EQ(decodes.load(), 7) << "six templates and one atlas";
+    EXPECT_EQ(shared->finishes.load(), 1);
+    EXPECT_EQ(Log().lines.size(), 0u);
+}
+
+TEST_F(AssetsStore, AssetsThatNeedEachOtherLoadedAtOnceDoNotHang) {
+    AddAsset("A.link", std::string(kRoot) + "B.link\n");
+    AddAsset("B.link", std::string(kRoot) + "A.link\n");
+    AssetStore& store = Store();
+    std::atomic<int> decodes{0};
+    RegisterLink(store, decodes);
+    auto task = store.LoadLocations({store.FindLocation(std::string(kRoot) + "A.link"),
+                                     store.FindLocation(std::string(kRoot) + "B.link")});
+    Await(task);
+    EXPECT_EQ(FailureOf(task), "");
+    EXPECT_TRUE(LoggedError("depends on itself"));
 }
 
 TEST_F(AssetsStore, MissingOrBrokenCatalogIsLoggedAndLeavesNoAddresses) {

@@ -129,6 +129,17 @@ struct AssetStore::Impl {
     std::unordered_map<std::string, std::shared_ptr<const AssetKind>> kindsByName;
     std::shared_ptr<const Snapshot> snapshot = std::make_shared<Snapshot>();
     std::unordered_map<std::string, std::weak_ptr<Asset>> cache;  // finished assets by address
+    // Decodes under way on the workers, by address, so that jobs needing the same asset at the
+    // same time (every template of a group naming one atlas) share one decode and one copy.
+    struct SharedDecode {
+        const Job* owner = nullptr;
+        bool done = false;
+        std::weak_ptr<Asset> asset;  // held by the owner's job until its completion caches it
+        std::string error;
+    };
+    std::unordered_map<std::string, std::shared_ptr<SharedDecode>> decoding;
+    std::unordered_map<const Job*, const SharedDecode*> waitingOn;  // which decode a job waits for
+    std::condition_variable decodeDone;
 
     WorkerPool pool;  // last: joined before the rest goes away
 
@@ -153,6 +164,12 @@ struct AssetStore::Impl {
     void Execute(Job& job);
     std::shared_ptr<Asset> Decode(Job& job, const std::string& address, const std::string& path,
                                   const std::string& entry, const AssetKind& kind, std::vector<std::string>& chain);
+    // Decode, or the result of the decode of the same address that another worker is doing.
+    std::shared_ptr<Asset> DecodeShared(Job& job, const std::string& address, const std::string& path,
+                                        const std::string& entry, const AssetKind& kind,
+                                        std::vector<std::string>& chain);
+    bool WaitWouldCloseACircle(const Job& job, const SharedDecode& target) const;  // mutex held
+    bool IsCached(const Asset& asset);  // this very object is the finished one of its address
     std::shared_ptr<Asset> LoadDependency(Job& job, const std::string& address, std::vector<std::string>& chain);
     std::string ReadFile(Job& job, const std::string& address, const std::string& path);
 };
@@ -330,14 +347,19 @@ void AssetStore::Impl::FinishJob(Job& job) {
     for (const auto& problem : job.problems) LogError(problem);
     if (!job.error.empty() || !job.kind) return;
     for (auto& [dependency, kind] : job.unfinished) {
-        if (!kind->finish) continue;
-        try {
-            kind->finish(*dependency);
-        } catch (const std::exception& e) {
-            LogError(fmt::format("{}: finishing its dependency {} failed: {}", job.address, dependency->Address(), e.what()));
+        // A dependency shared with a job that completed first is finished and cached already.
+        if (IsCached(*dependency)) continue;
+        if (kind->finish) {
+            try {
+                kind->finish(*dependency);
+            } catch (const std::exception& e) {
+                LogError(fmt::format("{}: finishing its dependency {} failed: {}", job.address, dependency->Address(), e.what()));
+            }
         }
+        std::lock_guard lock(mutex);
+        cache[dependency->Address()] = dependency;
     }
-    if (job.kind->finish) {
+    if (job.kind->finish && !IsCached(*job.asset)) {
         try {
             job.kind->finish(*job.asset);
         } catch (const std::exception& e) {
@@ -348,7 +370,6 @@ void AssetStore::Impl::FinishJob(Job& job) {
     }
     std::lock_guard lock(mutex);
     cache[job.address] = job.asset;
-    for (auto& [dependency, kind] : job.unfinished) cache[dependency->Address()] = dependency;
     job.unfinished.clear();
 }
 
@@ -379,7 +400,7 @@ void AssetStore::Impl::Execute(Job& job) {
             return;
         }
         std::vector<std::string> chain;
-        job.asset = Decode(job, job.address, job.path, job.entry, *job.kind, chain);
+        job.asset = DecodeShared(job, job.address, job.path, job.entry, *job.kind, chain);
     } catch (const std::exception& e) {
         job.error = e.what();
         job.asset.reset();
@@ -456,10 +477,78 @@ std::shared_ptr<Asset> AssetStore::Impl::LoadDependency(Job& job, const std::str
     if (!kind) throw AssetError("No asset kind reads " + Quote(address));
     for (auto& [done, doneKind] : job.unfinished)
         if (done->Address() == address) return done;
-    // Decoded here rather than waiting for another worker: a worker never blocks on the pool.
-    auto asset = Decode(job, address, found->second->internalId, found->second->entry, *kind, chain);
+    // Decoded here (or shared with a decode already running) rather than queued: a worker never
+    // waits for work that has not started.
+    auto asset = DecodeShared(job, address, found->second->internalId, found->second->entry, *kind, chain);
     job.unfinished.emplace_back(asset, kind);
     return asset;
+}
+
+std::shared_ptr<Asset> AssetStore::Impl::DecodeShared(Job& job, const std::string& address, const std::string& path,
+                                                      const std::string& entry, const AssetKind& kind,
+                                                      std::vector<std::string>& chain) {
+    std::shared_ptr<SharedDecode> mine;
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            auto it = decoding.find(address);
+            if (it == decoding.end()) {
+                mine = std::make_shared<SharedDecode>();
+                mine->owner = &job;
+                decoding[address] = mine;
+                break;
+            }
+            const std::shared_ptr<SharedDecode> other = it->second;
+            if (other->done) {
+                if (auto asset = other->asset.lock()) return asset;
+                decoding.erase(it);  // decoded once and since let go: decode it again
+                continue;
+            }
+            // Jobs that need each other's assets would wait for ever: this one makes its own copy.
+            if (WaitWouldCloseACircle(job, *other)) break;
+            waitingOn[&job] = other.get();
+            decodeDone.wait(lock, [&] { return other->done; });
+            waitingOn.erase(&job);
+            if (!other->error.empty()) throw AssetError(other->error);
+        }
+    }
+    std::shared_ptr<Asset> asset;
+    try {
+        asset = Decode(job, address, path, entry, kind, chain);
+    } catch (const std::exception& e) {
+        if (mine) {
+            std::lock_guard lock(mutex);
+            mine->error = e.what();
+            mine->done = true;
+            if (auto it = decoding.find(address); it != decoding.end() && it->second == mine) decoding.erase(it);
+        }
+        if (mine) decodeDone.notify_all();
+        throw;
+    }
+    if (mine) {
+        {
+            std::lock_guard lock(mutex);
+            mine->asset = asset;
+            mine->done = true;
+        }
+        decodeDone.notify_all();
+    }
+    return asset;
+}
+
+bool AssetStore::Impl::WaitWouldCloseACircle(const Job& job, const SharedDecode& target) const {
+    for (const SharedDecode* d = &target; d;) {
+        if (d->owner == &job) return true;
+        auto it = waitingOn.find(d->owner);
+        d = it == waitingOn.end() ? nullptr : it->second;
+    }
+    return false;
+}
+
+bool AssetStore::Impl::IsCached(const Asset& asset) {
+    std::lock_guard lock(mutex);
+    auto it = cache.find(asset.Address());
+    return it != cache.end() && it->second.lock().get() == &asset;
 }
 
 // ---------------------------------------------------------------- catalog

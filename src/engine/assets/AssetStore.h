@@ -23,7 +23,9 @@
 // Releasing: there are no handles to release. An asset lives as long as someone holds its
 // shared_ptr; dropping the last one frees it. While an asset is alive, further loads of the
 // same address share it (assets are immutable once loaded), and loads of one address that
-// overlap share one read and decode.
+// overlap share one read and decode - also when the address is a dependency that several
+// templates decoding at the same time name (one atlas, not one copy per template). A shared
+// dependency is finished once, by the first completion that carries it.
 //
 // The store is an engine service: engine.Service<AssetStore>(). Its content root starts as
 // FindContentRoot() (ContentRoot.h) and can be changed before Initialize.
