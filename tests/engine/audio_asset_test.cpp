@@ -38,7 +38,7 @@ TEST_F(AudioAssets, ClipLoadsInALaterFrameOrFailsNamingTheFile) {
     auto clip = good.Result();
     EXPECT_EQ(clip->Name(), "Tick");
     EXPECT_EQ(clip->Frames(), 4800);
-    EXPECT_NEAR(clip->Samples()[100], 0.25f, 1e-4f);
+    EXPECT_NEAR(clip->Sample(100), 0.25f, 1e-4f);
     EXPECT_NE(FailureOf(bad).find("Assets/AddressableAssets/Music/Sound/Broken.wav"), std::string::npos) << FailureOf(bad);
 }
 

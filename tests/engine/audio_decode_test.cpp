@@ -1,5 +1,6 @@
-// Sound files decode to the device format: 48 kHz stereo floats, lengths exact (MP3 included,
-// so music loops without a gap), other rates and channel counts converted.
+// Sound files decode to the device format: 48 kHz stereo, lengths exact (MP3 included, so music
+// loops without a gap), other rates and channel counts converted; 16-bit and compressed sources
+// as 16-bit samples, finer ones as floats.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -45,6 +46,25 @@ std::string Encode(int format, int rate, int channels, const std::vector<float>&
     return bytes.str();
 }
 
+// The bytes of a 48 kHz stereo 16-bit WAV file holding exactly these samples.
+std::string Pcm16Wav(const std::vector<int16_t>& interleaved) {
+    const fs::path path = fs::temp_directory_path() / ("sudsy_audio_pcm16_" + std::to_string(::getpid()) + ".wav");
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+    if (!f) return {};
+    sf_writef_short(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / 2));
+    sf_close(f);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    fs::remove(path);
+    return bytes.str();
+}
+
 // Left at `hzL`, right at `hzR`, so a swap or a lost side shows.
 std::vector<float> Tones(int frames, int rate, double hzL, double hzR) {
     std::vector<float> s(static_cast<size_t>(frames) * 2);
@@ -58,7 +78,7 @@ std::vector<float> Tones(int frames, int rate, double hzL, double hzR) {
 double RmsError(const engine::AudioClip& clip, const std::vector<float>& expected) {
     double sum = 0;
     const size_t n = std::min(expected.size(), static_cast<size_t>(clip.Frames() * 2));
-    for (size_t i = 0; i < n; ++i) sum += std::pow(clip.Samples()[i] - expected[i], 2);
+    for (size_t i = 0; i < n; ++i) sum += std::pow(clip.Sample(static_cast<int64_t>(i)) - expected[i], 2);
     return std::sqrt(sum / static_cast<double>(n));
 }
 
@@ -66,7 +86,7 @@ double RmsError(const engine::AudioClip& clip, const std::vector<float>& expecte
 double Frequency(const engine::AudioClip& clip, int side) {
     int crossings = 0;
     for (int64_t i = 1; i < clip.Frames(); ++i)
-        crossings += clip.Samples()[2 * (i - 1) + side] < 0 && clip.Samples()[2 * i + side] >= 0;
+        crossings += clip.Sample(2 * (i - 1) + side) < 0 && clip.Sample(2 * i + side) >= 0;
     return crossings / clip.Length();
 }
 
@@ -121,8 +141,46 @@ TEST(AudioDecode, BrokenSampleValuesBecomeSafe) {
     auto clip = engine::DecodeAudio(Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, mono), "odd.wav");
     ASSERT_EQ(clip->Frames(), static_cast<int64_t>(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(clip->Samples()[2 * i], cases[i].out) << cases[i].in;
-        EXPECT_EQ(clip->Samples()[2 * i + 1], cases[i].out) << cases[i].in;
+        EXPECT_EQ(clip->Sample(static_cast<int64_t>(2 * i)), cases[i].out) << cases[i].in;
+        EXPECT_EQ(clip->Sample(static_cast<int64_t>(2 * i + 1)), cases[i].out) << cases[i].in;
+    }
+}
+
+TEST(AudioDecode, SixteenBitAndCompressedSourcesGiveSixteenBitClips) {
+    struct Case {
+        const char* what;
+        int format, rate;
+        bool pcm16;
+    };
+    const auto tones = Tones(4800, 48000, 440, 660);
+    for (Case c : {Case{"wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, true},
+                   Case{"wav8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 48000, true},
+                   Case{"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 48000, true},
+                   Case{"wav16 at 44.1 kHz", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, true},
+                   Case{"wav24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, false},
+                   Case{"wavfloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, false},
+                   Case{"wavfloat at 44.1 kHz", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, false}}) {
+        auto clip = engine::DecodeAudio(Encode(c.format, c.rate, 2, tones), c.what);
+        EXPECT_EQ(clip->Pcm16Samples() != nullptr, c.pcm16) << c.what;
+        EXPECT_EQ(clip->FloatSamples() != nullptr, !c.pcm16) << c.what;
+        EXPECT_EQ(clip->SampleBytes(), static_cast<size_t>(clip->Frames()) * 2 * (c.pcm16 ? 2 : 4)) << c.what;
+    }
+}
+
+TEST(AudioDecode, SixteenBitSamplesComeBackExactly) {
+    // Full scale both ways, the smallest steps, and values between: what the file holds is what plays.
+    const std::vector<int16_t> values = {-32768, -32767, -12345, -1, 0, 1, 2, 12345, 32766, 32767};
+    std::vector<int16_t> stereo;
+    for (int16_t v : values) {
+        stereo.push_back(v);
+        stereo.push_back(static_cast<int16_t>(-v - 1));
+    }
+    auto clip = engine::DecodeAudio(Pcm16Wav(stereo), "steps.wav");
+    ASSERT_NE(clip->Pcm16Samples(), nullptr);
+    ASSERT_EQ(clip->Frames(), static_cast<int64_t>(values.size()));
+    for (size_t i = 0; i < stereo.size(); ++i) {
+        EXPECT_EQ(clip->Pcm16Samples()[i], stereo[i]) << i;
+        EXPECT_EQ(clip->Sample(static_cast<int64_t>(i)), static_cast<float>(stereo[i]) / 32768.0f) << i;
     }
 }
 

@@ -63,7 +63,7 @@ TEST(AudioDemo, MusicPlaysAndTheClickSaysYes) {
     const size_t n = std::min<size_t>(static_cast<size_t>(yes->Frames()) * 2, clicked.size() - start);
     double dot = 0, dd = 0, cc = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double d = clicked[start + i] - quiet[start + i], c = yes->Samples()[i];
+        const double d = clicked[start + i] - quiet[start + i], c = yes->Sample(static_cast<int64_t>(i));
         dot += d * c;
         dd += d * d;
         cc += c * c;

@@ -125,3 +125,48 @@ TEST_F(AudioMix, CaptureToAnImpossiblePlaceIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same sounds as 16-bit and as float samples mix to the same output, through a volume
+// glide, a one-shot over the main clip, a mute, and the fade-out of a stop.
+TEST(AudioMixSamples, SixteenBitClipsMixExactlyLikeTheirValuesAsFloats) {
+    std::vector<int16_t> pcm(2 * 4000);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(((static_cast<int>(i) * 2731) % 60001) - 30000);
+    std::vector<float> floats(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) floats[i] = static_cast<float>(pcm[i]) / 32768.0f;
+    auto mix = [](std::shared_ptr<const engine::AudioClip> clip) {
+        engine::Mixer m;
+        const int ch = m.OpenChannel();
+        std::vector<float> out, block(2 * 256);
+        auto render = [&] {
+            m.Render(block.data(), 256);
+            out.insert(out.end(), block.begin(), block.end());
+        };
+        m.SetVolume(ch, 0.5f);
+        m.Play(ch, clip);
+        render();
+        m.SetVolume(ch, 0.8f);
+        m.PlayOneShot(ch, clip, 0.3f);
+        render();
+        render();
+        m.SetMute(ch, true);
+        render();
+        m.SetMute(ch, false);
+        render();
+        m.Stop(ch);
+        render();
+        return out;
+    };
+    const auto fromPcm = mix(std::make_shared<engine::AudioClip>(pcm));
+    const auto fromFloats = mix(std::make_shared<engine::AudioClip>(floats));
+    ASSERT_EQ(fromPcm.size(), fromFloats.size());
+    float loudest = 0;
+    for (size_t i = 0; i < fromPcm.size(); ++i) {
+        ASSERT_EQ(fromPcm[i], fromFloats[i]) << i;
+        loudest = std::max(loudest, std::fabs(fromPcm[i]));
+    }
+    EXPECT_GT(loudest, 0.3f) << "the clips were heard";
+}
+
+}  // namespace

@@ -62,8 +62,9 @@ TEST(MusicContent, EveryClipIsThereAndSoundsRight) {
         bytes << in.rdbuf();
         const auto clip = engine::DecodeAudio(bytes.str(), e.file);
         ASSERT_GT(clip->Length(), 0.1);
-        const float* s = clip->Samples();
         const size_t n = static_cast<size_t>(clip->Frames()) * 2;
+        std::vector<float> s(n);
+        for (size_t i = 0; i < n; ++i) s[i] = clip->Sample(static_cast<int64_t>(i));
         float peak = 0;
         std::vector<float> steps;
         for (size_t i = 0; i < n; ++i) {

@@ -1,10 +1,22 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
-AudioClip::AudioClip(std::vector<float> interleaved) : samples_(std::move(interleaved)) {
-    samples_.resize(samples_.size() / kAudioChannels * kAudioChannels);
-    frames_ = static_cast<int64_t>(samples_.size() / kAudioChannels);
+AudioClip::AudioClip(std::vector<float> interleaved) : float_(std::move(interleaved)) {
+    float_.resize(float_.size() / kAudioChannels * kAudioChannels);
+    frames_ = static_cast<int64_t>(float_.size() / kAudioChannels);
+}
+
+AudioClip::AudioClip(std::vector<int16_t> interleaved) : pcm16_(std::move(interleaved)) {
+    pcm16_.resize(pcm16_.size() / kAudioChannels * kAudioChannels);
+    frames_ = static_cast<int64_t>(pcm16_.size() / kAudioChannels);
+}
+
+int16_t ToPcm16(float v) {
+    return static_cast<int16_t>(std::clamp<long>(std::lround(v * 32768.0f), -32768, 32767));
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
-// A sound in the device format: 48 kHz, two channels (left, right interleaved), 32-bit float.
-// Clips are immutable once made, so the mixer thread reads them without locks while the main
-// thread keeps them alive.
+// A sound in the device format: 48 kHz, two channels (left, right interleaved). Samples are kept
+// as 16-bit integers (full scale 32768) when the source held no more than that - 16-bit files and
+// compressed ones, which is every clip the game ships - and as 32-bit floats otherwise, so a
+// float or 24-bit source loses nothing. The mixer reads both and scales 16-bit samples as it
+// mixes. Clips are immutable once made, so the mixer thread reads them without locks while the
+// main thread keeps them alive.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +17,8 @@ namespace engine {
 
 inline constexpr int kAudioSampleRate = 48000;
 inline constexpr int kAudioChannels = 2;
+// A 16-bit sample s stands for s * kPcm16Scale.
+inline constexpr float kPcm16Scale = 1.0f / 32768.0f;
 
 class AudioClip final : public Asset {
 public:
@@ -21,16 +26,29 @@ public:
 
     // `interleaved` holds left/right pairs; an odd trailing value is dropped.
     explicit AudioClip(std::vector<float> interleaved);
+    explicit AudioClip(std::vector<int16_t> interleaved);
     std::string_view Kind() const override { return kKind; }
 
     int64_t Frames() const { return frames_; }
     double Length() const { return static_cast<double>(frames_) / kAudioSampleRate; }
-    // Frame i is Samples()[2 * i] (left) and Samples()[2 * i + 1] (right).
-    const float* Samples() const { return samples_.data(); }
+    // Value k of the interleaved stream in -1..1: frame i is Sample(2 * i) (left) and
+    // Sample(2 * i + 1) (right).
+    float Sample(int64_t k) const {
+        return pcm16_.empty() ? float_[static_cast<size_t>(k)] : static_cast<float>(pcm16_[static_cast<size_t>(k)]) * kPcm16Scale;
+    }
+    // Exactly one of these is non-null (both are null for an empty clip).
+    const float* FloatSamples() const { return float_.empty() ? nullptr : float_.data(); }
+    const int16_t* Pcm16Samples() const { return pcm16_.empty() ? nullptr : pcm16_.data(); }
+    // Bytes the samples take.
+    size_t SampleBytes() const { return float_.size() * sizeof(float) + pcm16_.size() * sizeof(int16_t); }
 
 private:
-    std::vector<float> samples_;
+    std::vector<float> float_;
+    std::vector<int16_t> pcm16_;
     int64_t frames_;
 };
+
+// A value in -1..1 as a 16-bit sample (rounded; +1 clips to 32767).
+int16_t ToPcm16(float v);
 
 }  // namespace engine

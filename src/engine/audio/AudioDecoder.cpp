@@ -72,6 +72,23 @@ float Sane(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0
 // Compressed files can unpack to far more than their size; nothing the game plays is this long.
 constexpr int64_t kMaxSeconds = 600;
 
+// Sources of more than 16 bits a sample keep floats; 16-bit, 8-bit and compressed ones (whose
+// decoders add nothing a 16-bit sample cannot hold) take half the memory as 16-bit samples.
+bool FinerThan16Bits(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE:
+        case SF_FORMAT_ALAC_20:
+        case SF_FORMAT_ALAC_24:
+        case SF_FORMAT_ALAC_32:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::vector<float> ToDeviceFormat(const std::vector<float>& interleaved, int channels, int rate) {
@@ -100,23 +117,60 @@ std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view 
         throw AssetError(fmt::format("'{}' has an unusable format ({} channels at {} Hz)", where, info.channels,
                                      info.samplerate));
     }
-    // Read in blocks rather than trusting the header's frame count (MP3 counts are estimates).
-    std::vector<float> samples;
-    std::vector<float> block(static_cast<size_t>(4096 * info.channels));
-    const int64_t maxSamples = kMaxSeconds * info.samplerate * info.channels;
+    // Stereo frames go straight into the clip's own form; only another rate needs the whole
+    // sound as floats first.
+    const bool keepFloat = FinerThan16Bits(info.format);
+    const bool resample = info.samplerate != kAudioSampleRate;
+    std::vector<float> floats;
+    std::vector<int16_t> pcm;
+    const int64_t maxFrames = kMaxSeconds * info.samplerate;
+    // The header's frame count is only a size hint (MP3 counts are estimates).
+    const auto hint = static_cast<size_t>(std::clamp<sf_count_t>(info.frames, 0, maxFrames)) * 2;
+    if (keepFloat || resample)
+        floats.reserve(hint);
+    else
+        pcm.reserve(hint);
+    constexpr sf_count_t kBlock = 4096;
+    std::vector<float> block(static_cast<size_t>(kBlock * info.channels));
+    int64_t frames = 0;
     for (;;) {
-        const sf_count_t got = sf_readf_float(sf, block.data(), 4096);
+        const sf_count_t got = sf_readf_float(sf, block.data(), kBlock);
         if (got <= 0) break;
-        samples.insert(samples.end(), block.begin(), block.begin() + got * info.channels);
-        if (static_cast<int64_t>(samples.size()) > maxSamples) {
+        frames += got;
+        if (frames > maxFrames) {
             sf_close(sf);
             throw AssetError(fmt::format("'{}' plays for more than {} seconds", where, kMaxSeconds));
+        }
+        for (sf_count_t i = 0; i < got; ++i) {
+            const float* in = &block[static_cast<size_t>(i * info.channels)];
+            const float l = Sane(in[0]), r = Sane(info.channels > 1 ? in[1] : in[0]);
+            if (keepFloat || resample) {
+                floats.push_back(l);
+                floats.push_back(r);
+            } else {
+                pcm.push_back(ToPcm16(l));
+                pcm.push_back(ToPcm16(r));
+            }
         }
     }
     const int error = sf_error(sf);
     sf_close(sf);
     if (error != SF_ERR_NO_ERROR) throw AssetError(fmt::format("'{}' could not be decoded ({})", where, sf_error_number(error)));
-    return std::make_shared<AudioClip>(ToDeviceFormat(samples, info.channels, info.samplerate));
+    if (resample && frames > 0) {
+        floats = Resample(floats, info.samplerate);
+        for (float& v : floats) v = Sane(v);  // the interpolation may overshoot full scale
+    }
+    if (!keepFloat && !floats.empty()) {
+        pcm.reserve(floats.size());
+        for (float v : floats) pcm.push_back(ToPcm16(v));
+        floats = {};
+    }
+    if (keepFloat) {
+        floats.shrink_to_fit();
+        return std::make_shared<AudioClip>(std::move(floats));
+    }
+    pcm.shrink_to_fit();  // a header that over-estimated leaves spare room
+    return std::make_shared<AudioClip>(std::move(pcm));
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // into a clip in the device format: mono is spread to both sides, more than two channels keep
 // the first two, and other sample rates are resampled to 48 kHz. Samples that are not numbers
 // become silence and levels beyond full scale are clipped; a file that would play for more
-// than ten minutes is refused.
+// than ten minutes is refused. Sources of 16 bits or fewer a sample and compressed ones give
+// 16-bit clips, finer ones float clips (AudioClip.h).
 #include <memory>
 #include <string_view>
 #include <vector>

@@ -192,7 +192,15 @@ float Mixer::GainAt(const Channel& ch, int frame) const {
 }
 
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
-    const float* samples = v.clip->Samples();
+    // Floats count as they are (a unit of exactly 1 changes no product), 16-bit samples scaled.
+    if (const int16_t* pcm = v.clip->Pcm16Samples())
+        MixSamples(v, pcm, kPcm16Scale, out, frames);
+    else
+        MixSamples(v, v.clip->FloatSamples(), 1.0f, out, frames);
+}
+
+template <class Sample>
+void Mixer::MixSamples(Voice& v, const Sample* samples, float unit, float* out, int frames) {
     const int64_t length = v.clip->Frames();
     int i = 0;
     if (v.channel < 0) {  // released: fade out, then free the voice
@@ -202,30 +210,30 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
                 v.clip = nullptr;
                 return;
             }
-            const float gain = v.releaseGain * v.fade;
-            out[2 * i] += samples[2 * v.position] * gain;
-            out[2 * i + 1] += samples[2 * v.position + 1] * gain;
+            const float gain = v.releaseGain * v.fade * unit;
+            out[2 * i] += static_cast<float>(samples[2 * v.position]) * gain;
+            out[2 * i + 1] += static_cast<float>(samples[2 * v.position + 1]) * gain;
             ++v.position;
         }
         return;
     }
     Channel& ch = channels_[v.channel];
-    const float steady = (ch.mute ? 0.0f : ch.volume) * v.scale;
+    const float steady = (ch.mute ? 0.0f : ch.volume) * v.scale * unit;
     while (i < frames) {
         // A run up to the block's end or the clip's, whichever comes first: the gain glides
         // for its first frames, then holds.
         const int run = static_cast<int>(std::min<int64_t>(frames - i, length - v.position));
-        const float* src = samples + v.position * 2;
+        const Sample* src = samples + v.position * 2;
         float* dst = out + static_cast<ptrdiff_t>(i) * 2;
         int j = 0;
         for (; j < run && i + j < ch.glideFrames; ++j) {
-            const float gain = GainAt(ch, i + j) * v.scale;
-            dst[2 * j] += src[2 * j] * gain;
-            dst[2 * j + 1] += src[2 * j + 1] * gain;
+            const float gain = GainAt(ch, i + j) * v.scale * unit;
+            dst[2 * j] += static_cast<float>(src[2 * j]) * gain;
+            dst[2 * j + 1] += static_cast<float>(src[2 * j + 1]) * gain;
         }
         for (; j < run; ++j) {
-            dst[2 * j] += src[2 * j] * steady;
-            dst[2 * j + 1] += src[2 * j + 1] * steady;
+            dst[2 * j] += static_cast<float>(src[2 * j]) * steady;
+            dst[2 * j + 1] += static_cast<float>(src[2 * j + 1]) * steady;
         }
         i += run;
         v.position += run;

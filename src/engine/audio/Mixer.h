@@ -105,6 +105,9 @@ private:
     void PublishInUse();
     float GainAt(const Channel& ch, int frame) const;
     void MixVoice(Voice& v, float* out, int frames);
+    // The same over one kind of sample; each sample counts `unit` times its value.
+    template <class Sample>
+    void MixSamples(Voice& v, const Sample* samples, float unit, float* out, int frames);
     void Limit(float* out, int frames);
 
     // main thread only
