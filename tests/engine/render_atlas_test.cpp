@@ -61,6 +61,44 @@ protected:
     std::filesystem::path dir_;
 };
 
+TEST_F(AtlasBuild, EveryWayOfGivingTheSvgSizeDrawsTheSameAtAnotherScale) {
+    const char* heads[] = {
+        R"(width="200" height="100")",
+        R"(width="200px" height="100px")",
+        R"(width='200' height='100')",
+        R"(stroke-width="3" width="200" height="100" viewBox="0 0 200 100")",
+        R"(viewBox="0 0 200 100")",        // no size: the rasteriser's own reading of it
+        R"(width="20em" height="10em")",  // a unit only the rasteriser knows
+    };
+    for (const char* head : heads) {
+        Write("sized.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" )") + head + ">" +
+                               R"(<rect x="0" y="0" width="100" height="100" fill="#FF0000"/></svg>)");
+        const std::string bytes = [&] {
+            std::ifstream in(dir_ / "sized.svg");
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        const RasterImage natural = RasterizeImage(bytes, ".svg", 1, "sized.svg");
+        const RasterImage half = RasterizeImage(bytes, ".svg", 0.5f, "sized.svg");
+        EXPECT_EQ(half.width, (natural.width + 1) / 2) << head;
+        EXPECT_EQ(half.height, (natural.height + 1) / 2) << head;
+        EXPECT_FLOAT_EQ(half.pixelsPerUnit, 100.0f * static_cast<float>(half.width) / static_cast<float>(natural.width)) << head;
+        EXPECT_EQ(half.rgba[static_cast<size_t>(half.height / 2) * half.width + 1], 0xFF0000FFu) << head;
+    }
+}
+
+TEST_F(AtlasBuild, TheTextureIsNoBiggerThanItsSpritesNeed) {
+    // Six 100 x 100 squares fill a 300 x 200 rectangle (or 200 x 300) exactly.
+    Write("square.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                        R"(<rect width="100" height="100" fill="#00FF00"/></svg>)");
+    std::string def = R"({"padding": 0, "sprites": [)";
+    for (int i = 0; i < 6; ++i) def += std::string(i ? "," : "") + R"({"name": "S)" + std::to_string(i) + R"(", "source": "square.svg"})";
+    def += "]}";
+    auto atlas = BuildAtlas(ParseAtlasDefinition(def, "t"), dir_, 1, "t");
+    const int w = atlas->AtlasTexture()->Width(), h = atlas->AtlasTexture()->Height();
+    EXPECT_EQ(w * h, 6 * 100 * 100) << w << " x " << h;
+    EXPECT_LE(std::max(w, h), 300) << w << " x " << h;
+}
+
 TEST_F(AtlasBuild, SvgIsDrawnAtTheDisplayScaleAndKeepsItsWorldSize) {
     const AtlasDefinition def = ParseAtlasDefinition(R"({"sprites": [{"name": "Half", "source": "half.svg"}]})", "t");
     for (float scale : {1.0f, 0.5f, 1.25f}) {

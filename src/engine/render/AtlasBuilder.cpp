@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -37,6 +39,69 @@ RasterImage FromSurface(SDL_Surface* s, float ppu, const std::string& file) {
     return img;
 }
 
+// The size the root <svg> element declares, when it says it plainly (a number, optionally in
+// px): then a picture drawn at another scale is rasterised once, at that scale, instead of first
+// at its own size to learn it.
+bool DeclaredSvgSize(const std::string& bytes, int& w, int& h) {
+    const size_t open = bytes.find("<svg");
+    if (open == std::string::npos) return false;
+    const size_t close = bytes.find('>', open);
+    if (close == std::string::npos) return false;
+    const std::string_view tag(bytes.data() + open, close - open);
+    auto attribute = [&](std::string_view name, int& out) {
+        for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            const char before = tag[at - 1];
+            if (before != ' ' && before != '\n' && before != '\t' && before != '\r') continue;  // not "stroke-width"
+            size_t i = at + name.size();
+            while (i < tag.size() && tag[i] == ' ') ++i;
+            if (i >= tag.size() || tag[i] != '=') continue;
+            ++i;
+            while (i < tag.size() && tag[i] == ' ') ++i;
+            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+            const char quote = tag[i++];
+            const size_t end = tag.find(quote, i);
+            if (end == std::string_view::npos) return false;
+            std::string value(tag.substr(i, end - i));
+            if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+            char* rest = nullptr;
+            const double v = std::strtod(value.c_str(), &rest);
+            if (rest == value.c_str() || *rest != '\0' || !(v > 0) || v > 1e5) return false;
+            out = static_cast<int>(std::ceil(v));
+            return true;
+        }
+        return false;
+    };
+    return attribute("width", w) && attribute("height", h);
+}
+
+// Sprites placed on shelves no wider than `limit`, in `order`; the size they take.
+struct Shelves {
+    int width = 0, height = 0;
+    std::vector<std::pair<int, int>> at;  // each sprite's top-left corner, by sprite index
+};
+constexpr int kWidthStep = 16;
+constexpr int kCommonSide = 4096;  // the largest texture side that even small GPUs take
+
+Shelves PackShelves(const std::vector<RasterImage>& images, const std::vector<size_t>& order, int pad, int limit) {
+    Shelves s;
+    s.at.resize(images.size());
+    int x = 0, y = 0, shelf = 0;
+    for (size_t i : order) {
+        const int w = images[i].width + 2 * pad, h = images[i].height + 2 * pad;
+        if (x > 0 && x + w > limit) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        s.at[i] = {x + pad, y + pad};
+        x += w;
+        s.width = std::max(s.width, x);
+        shelf = std::max(shelf, h);
+    }
+    s.height = y + shelf;
+    return s;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
@@ -61,20 +126,25 @@ RasterImage RasterizeImage(const std::string& bytes, const std::string& extensio
         SDL_RWclose(rw);
         throw AssetError(file + ": not an SVG picture");
     }
-    SDL_Surface* natural = IMG_LoadSVG_RW(rw);
-    if (!natural || natural->w <= 0 || natural->h <= 0) {
-        SDL_RWclose(rw);
-        if (natural) SDL_FreeSurface(natural);
-        throw AssetError(fmt::format("{}: not an SVG picture: {}", file, IMG_GetError()));
+    int naturalW = 0, naturalH = 0;
+    const bool declared = scale > 0 && scale != 1 && DeclaredSvgSize(bytes, naturalW, naturalH);
+    if (!declared) {
+        SDL_Surface* natural = IMG_LoadSVG_RW(rw);
+        if (!natural || natural->w <= 0 || natural->h <= 0) {
+            SDL_RWclose(rw);
+            if (natural) SDL_FreeSurface(natural);
+            throw AssetError(fmt::format("{}: not an SVG picture: {}", file, IMG_GetError()));
+        }
+        if (scale <= 0 || scale == 1) {
+            SDL_RWclose(rw);
+            return FromSurface(natural, 100, file);
+        }
+        naturalW = natural->w;
+        naturalH = natural->h;
+        SDL_FreeSurface(natural);
     }
-    if (scale <= 0 || scale == 1) {
-        SDL_RWclose(rw);
-        return FromSurface(natural, 100, file);
-    }
-    const int w = std::max(1, static_cast<int>(std::lround(natural->w * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(natural->h * scale)));
-    const int naturalW = natural->w;
-    SDL_FreeSurface(natural);
+    const int w = std::max(1, static_cast<int>(std::lround(naturalW * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(naturalH * scale)));
     SDL_RWseek(rw, 0, RW_SEEK_SET);
     SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
@@ -92,35 +162,38 @@ std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const s
         images.push_back(RasterizeImage(ReadFile(path), path.extension().string(), scale,
                                         fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source)));
     }
-    // Shelves, tallest first: simple, and tight enough for a few dozen sprites.
+    // Shelves, tallest first, tried at every width from the widest sprite up: the texture is as
+    // small as shelves allow (memory is what a big atlas costs), and squarer on a tie.
     const int pad = atlasDef.padding;
     std::vector<size_t> order(images.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return images[a].height > images[b].height; });
-    double area = 0;
-    int widest = 1;
+    int widest = 1, total = 0;
     for (auto& img : images) {
-        area += static_cast<double>(img.width + 2 * pad) * (img.height + 2 * pad);
         widest = std::max(widest, img.width + 2 * pad);
+        total += img.width + 2 * pad;
     }
-    int side = 64;
-    while (side < kMaxAtlasSide && (side < widest || static_cast<double>(side) * side < area * 1.15)) side *= 2;
-    if (widest > side) throw AssetError(fmt::format("{}: a sprite is wider than {} pixels", file, kMaxAtlasSide));
-    std::vector<std::pair<int, int>> at(images.size());
-    int x = 0, y = 0, shelf = 0;
-    for (size_t i : order) {
-        const int w = images[i].width + 2 * pad, h = images[i].height + 2 * pad;
-        if (x + w > side) {
-            x = 0;
-            y += shelf;
-            shelf = 0;
+    if (widest > kMaxAtlasSide) throw AssetError(fmt::format("{}: a sprite is wider than {} pixels", file, kMaxAtlasSide));
+    Shelves best;
+    bool found = false;
+    const int last = std::min(std::max(total, widest), kMaxAtlasSide);
+    for (int limit = widest;; limit = std::min(limit + kWidthStep, last)) {
+        Shelves tried = PackShelves(images, order, pad, limit);
+        const int64_t area = int64_t{tried.width} * tried.height, bestArea = int64_t{best.width} * best.height;
+        const bool squarer = std::max(tried.width, tried.height) < std::max(best.width, best.height);
+        // Within the size every GPU takes first; past it only when nothing fits inside.
+        const bool fits = std::max(tried.width, tried.height) <= kCommonSide;
+        const bool bestFits = std::max(best.width, best.height) <= kCommonSide;
+        const bool better = fits != bestFits ? fits : area < bestArea || (area == bestArea && squarer);
+        if (tried.height <= kMaxAtlasSide && (!found || better)) {
+            best = std::move(tried);
+            found = true;
         }
-        at[i] = {x + pad, y + pad};
-        x += w;
-        shelf = std::max(shelf, h);
+        if (limit >= last) break;
     }
-    const int height = std::max(1, y + shelf);
-    if (height > kMaxAtlasSide) throw AssetError(fmt::format("{}: the sprites do not fit in {} pixels", file, kMaxAtlasSide));
+    if (!found) throw AssetError(fmt::format("{}: the sprites do not fit in {} pixels", file, kMaxAtlasSide));
+    const int side = std::max(1, best.width), height = std::max(1, best.height);
+    const std::vector<std::pair<int, int>>& at = best.at;
 
     std::vector<uint32_t> pixels(static_cast<size_t>(side) * height, 0);
     for (size_t i = 0; i < images.size(); ++i) {
