@@ -1,6 +1,6 @@
 // Preloading every asset group of the shipped content, headless, from a cold engine to the
-// preloaded flag: wall time per run and the process's peak resident memory during it. While the
-// content has no node template yet the check cannot pass; the run then ends once a whole round of
+// preloaded flag: wall time per run and the process's peak resident memory during it. Should the
+// content hold no node template the check cannot pass; the run then ends once a whole round of
 // eighteen group loads that began after the catalog was read has finished (the round after it
 // starts), and "preloaded" says 0.
 #include <benchmark/benchmark.h>
