@@ -29,11 +29,13 @@ std::filesystem::path FindContent() {
     return "content";
 }
 
+// state.range(0): 1 draws only what changed (the default), 0 draws every frame whole.
 void BM_RenderDemoFrame(benchmark::State& state) {
     engine::Engine engine;
     sudsy::app::BuildDemo(engine, FindContent());
     auto& renderer = engine.Service<engine::Renderer>();
     renderer.SetDrawEveryFrame(true);
+    renderer.SetIncrementalDrawing(state.range(0) != 0);
     engine.RunFrames(3);  // uploads and text drawings happen once, before timing
     uint64_t allocations = 0;
     double pixels = 0;
@@ -48,7 +50,7 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (engine.log().ErrorCount() > 0) state.SkipWithError("the demo logged errors (content not found?)");
 }
-BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderDemoFrame)->ArgName("changed_only")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same frames with nothing drawn: what the frame costs before the renderer draws.
 void BM_RenderDemoFrameUndrawn(benchmark::State& state) {

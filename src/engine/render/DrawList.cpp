@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace engine {
@@ -20,7 +21,35 @@ bool DrawCommand::SameDraw(const DrawCommand& o) const {
     return kind == o.kind && blend == o.blend && clipped == o.clipped && wholeHandle == o.wholeHandle &&
            clipSensitive == o.clipSensitive && flip == o.flip && color == o.color && tint == o.tint && handle == o.handle &&
            texture == o.texture && src == o.src && dst == o.dst && angle == o.angle && points == o.points &&
-           uv == o.uv && clip == o.clip && bounds == o.bounds;
+           uv == o.uv && outlined == o.outlined && reach == o.reach && clip == o.clip && bounds == o.bounds;
+}
+
+bool DrawCommand::Reaches(const PixelBox& box) const {
+    if (!bounds.Overlaps(box)) return false;
+    if (!outlined) return true;
+    // A turned quad and a box are apart when one of the quad's two edge directions separates
+    // them (the box's own axes are the bounds' test).
+    const float bx[4] = {static_cast<float>(box.x0), static_cast<float>(box.x1), static_cast<float>(box.x1),
+                         static_cast<float>(box.x0)};
+    const float by[4] = {static_cast<float>(box.y0), static_cast<float>(box.y0), static_cast<float>(box.y1),
+                         static_cast<float>(box.y1)};
+    for (int edge = 0; edge < 2; ++edge) {
+        const float ex = points[2 * edge + 2] - points[2 * edge], ey = points[2 * edge + 3] - points[2 * edge + 1];
+        const float length = std::hypot(ex, ey);
+        if (!(length > 0)) continue;
+        const float nx = -ey / length, ny = ex / length;  // unit normal
+        float q0 = 0, q1 = 0, b0 = 0, b1 = 0;
+        for (int i = 0; i < 4; ++i) {
+            const float q = points[static_cast<size_t>(2 * i)] * nx + points[static_cast<size_t>(2 * i + 1)] * ny;
+            const float b = bx[i] * nx + by[i] * ny;
+            q0 = i ? std::min(q0, q) : q;
+            q1 = i ? std::max(q1, q) : q;
+            b0 = i ? std::min(b0, b) : b;
+            b1 = i ? std::max(b1, b) : b;
+        }
+        if (b1 < q0 - reach || b0 > q1 + reach) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -110,6 +139,39 @@ void DirtyRegion::Settle(const std::vector<DrawCommand>& frame) {
             }
         }
     }
+}
+
+bool CoveredByOpaque(const std::vector<DrawCommand>& frame, const PixelBox& box) {
+    // What is left of the box, cut around each opaque draw in turn; too many pieces: give up.
+    constexpr int kMaxPieces = 32;
+    std::array<PixelBox, kMaxPieces> left{box}, next{};
+    int count = box.Empty() ? 0 : 1;
+    for (const DrawCommand& c : frame) {
+        if (count == 0) break;
+        if (!c.Opaque() || !c.bounds.Overlaps(box)) continue;
+        const PixelBox& o = c.bounds;
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const PixelBox& p = left[static_cast<size_t>(i)];
+            if (!p.Overlaps(o)) {
+                if (kept == kMaxPieces) return false;
+                next[static_cast<size_t>(kept++)] = p;
+                continue;
+            }
+            const PixelBox pieces[4] = {{p.x0, p.y0, p.x1, o.y0},
+                                        {p.x0, o.y1, p.x1, p.y1},
+                                        {p.x0, std::max(p.y0, o.y0), o.x0, std::min(p.y1, o.y1)},
+                                        {o.x1, std::max(p.y0, o.y0), p.x1, std::min(p.y1, o.y1)}};
+            for (const PixelBox& piece : pieces) {
+                if (piece.Empty()) continue;
+                if (kept == kMaxPieces) return false;
+                next[static_cast<size_t>(kept++)] = piece;
+            }
+        }
+        std::swap(left, next);
+        count = kept;
+    }
+    return count == 0;
 }
 
 void AddChanges(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, DirtyRegion& region) {

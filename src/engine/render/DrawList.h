@@ -28,7 +28,8 @@ struct PixelBox {
 
 // One draw, resolved to what the device issues: which call, with which handle and rectangles.
 struct DrawCommand {
-    enum class Kind : uint8_t { Fill, Copy, CopyEx, Geometry };
+    // Turned: a rotated textured rectangle drawn by our own software helper.
+    enum class Kind : uint8_t { Fill, Copy, CopyEx, Geometry, Turned };
     Kind kind = Kind::Fill;
     bool blend = true;          // false: written without blending
     bool clipped = false;       // `clip` applies
@@ -44,7 +45,10 @@ struct DrawCommand {
     std::array<int, 4> src{};                          // x, y, w, h in the texture
     std::array<float, 4> dst{};                        // x, y, w, h in output pixels
     double angle = 0;
-    std::array<float, 8> points{};                     // geometry corners x, y
+    std::array<float, 8> points{};                     // corners x, y of turned copies and geometry
+    // `points` outline what it draws: pixels farther than `reach` outside are left as they were.
+    bool outlined = false;
+    float reach = 0;
     std::array<float, 8> uv{};
     PixelBox clip;
     PixelBox bounds;  // every pixel the draw may touch, inside its clip and the output
@@ -55,6 +59,10 @@ struct DrawCommand {
 
     // Draws the same pixels (everything but `keep`).
     bool SameDraw(const DrawCommand& o) const;
+    // May change a pixel of the box.
+    bool Reaches(const PixelBox& box) const;
+    // Writes every pixel of its bounds whatever was there before.
+    bool Opaque() const { return !blend && (kind == Kind::Fill || (kind == Kind::Copy && !clipSensitive)); }
 };
 
 // A few boxes covering the pixels to draw again; boxes never overlap.
@@ -84,6 +92,10 @@ private:
     std::array<PixelBox, kMaxBoxes + 1> boxes_{};
     int count_ = 0;
 };
+
+// Whether the frame's opaque draws together write every pixel of the box (so the background
+// under it never shows).
+bool CoveredByOpaque(const std::vector<DrawCommand>& frame, const PixelBox& box);
 
 // Adds to `region` the boxes of the draws of `before` and `after` that have no counterpart
 // in the other frame, pairing the rest in order.

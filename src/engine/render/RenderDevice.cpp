@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/render/SoftwareDraw.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -104,15 +105,18 @@ void RenderDevice::DrawChanged(const DirtyRegion& region) {
     const auto& c = background_;
     for (int i = 0; i < region.Count(); ++i) {
         const PixelBox& box = region.Box(i);
-        // The box starts again from the background, then every draw that reaches into it.
-        const SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-        SDL_RenderSetClipRect(renderer_, &r);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, c[0], c[1], c[2], c[3]);
-        SDL_RenderFillRect(renderer_, &r);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        // The box starts again from the background (unless opaque art hides all of it), then
+        // every draw that reaches into it.
+        if (!CoveredByOpaque(frameDraws_, box)) {
+            const SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, c[0], c[1], c[2], c[3]);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
         for (const DrawCommand& command : frameDraws_)
-            if (command.bounds.Overlaps(box)) Issue(command, box);
+            if (command.Reaches(box)) Issue(command, box);
     }
 }
 
@@ -293,6 +297,15 @@ PixelBox Around(const Vec2* p, int n, int pad) {
             static_cast<int>(std::ceil(x1)) + pad, static_cast<int>(std::ceil(y1)) + pad};
 }
 
+void Outline(const Vec2* p, float reach, DrawCommand& out) {
+    for (size_t i = 0; i < 4; ++i) {
+        out.points[2 * i] = p[i].x;
+        out.points[2 * i + 1] = p[i].y;
+    }
+    out.outlined = true;
+    out.reach = reach;
+}
+
 }  // namespace
 
 void RenderDevice::DrawQuad(const std::shared_ptr<Texture>& texture, PixelRect source, const Vec2 corners[4],
@@ -357,6 +370,12 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
             }
             out.clipSensitive = out.kind == DrawCommand::Kind::Copy && !out.wholeHandle && scaled;
         }
+    } else if (handle && rectangle && KeepsPixels()) {
+        // A turned rectangle on our own surface: drawn in one pass by our helper (SDL's software
+        // rotation makes two temporary images every time).
+        out.kind = DrawCommand::Kind::Turned;
+        bounds = Around(p, 4, 1);
+        Outline(p, 1, out);
     } else if (handle && rectangle) {
         // A turned rectangle: one rotated copy.
         const Vec2 centre{(p[0].x + p[2].x) * 0.5f, (p[0].y + p[2].y) * 0.5f};
@@ -364,8 +383,10 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
         out.angle = std::atan2(u.y, u.x) * 180.0 / 3.14159265358979323846;
         out.flip = static_cast<uint8_t>(u.x * v.y - u.y * v.x < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         out.dst = {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-        // The rotated image is rounded out to whole pixels around its corners.
+        // The rotated image is rounded out to whole pixels around its corners; outside the
+        // quad it is see-through, or masked when copied without blending.
         bounds = Around(p, 4, 3);
+        Outline(p, 3, out);
     } else {
         out.kind = DrawCommand::Kind::Geometry;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -376,11 +397,8 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
             v1 = (source.y + source.h) / static_cast<float>(texture->Height());
         }
         out.uv = {u0, v0, u1, v0, u1, v1, u0, v1};
-        for (int i = 0; i < 4; ++i) {
-            out.points[static_cast<size_t>(2 * i)] = p[i].x;
-            out.points[static_cast<size_t>(2 * i + 1)] = p[i].y;
-        }
         bounds = Around(p, 4, 1);
+        Outline(p, 1, out);
     }
     bounds = bounds.Intersect(output_);
     if (clipped_) bounds = bounds.Intersect(clip_);
@@ -389,6 +407,15 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
 }
 
 void RenderDevice::Issue(const DrawCommand& d, const PixelBox& area) {
+    if (d.kind == DrawCommand::Kind::Turned) {
+        // Straight into the surface, after what SDL has queued.
+        SDL_RenderFlush(renderer_);
+        const SurfaceView view{static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+        const Vec2 corners[4] = {{d.points[0], d.points[1]}, {d.points[2], d.points[3]}, {d.points[4], d.points[5]},
+                                 {d.points[6], d.points[7]}};
+        DrawTurnedQuad(view, d.clipped ? d.clip.Intersect(area) : area, *d.keep, d.src, corners, d.color, d.blend);
+        return;
+    }
     if (!d.clipped && area == output_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
     } else {
@@ -420,6 +447,8 @@ void RenderDevice::Issue(const DrawCommand& d, const PixelBox& area) {
                 SDL_RenderCopyExF(renderer_, handle, d.wholeHandle ? nullptr : &src, &dst, d.angle, nullptr,
                                   static_cast<SDL_RendererFlip>(d.flip));
             return;
+        case DrawCommand::Kind::Turned:
+            return;  // drawn above
         case DrawCommand::Kind::Geometry: {
             if (handle) {
                 SDL_SetTextureColorMod(handle, 255, 255, 255);
