@@ -57,7 +57,13 @@ void BM_RenderDemoFrameUndrawn(benchmark::State& state) {
     engine::Engine engine;
     sudsy::app::BuildDemo(engine, FindContent());
     engine.RunFrames(3);
-    for (auto _ : state) engine.RunFrame();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
+        engine.RunFrame();
+        allocations += bench::AllocationCount() - before;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (engine.log().ErrorCount() > 0) state.SkipWithError("the demo logged errors (content not found?)");
 }
 BENCHMARK(BM_RenderDemoFrameUndrawn)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <system_error>
 
 #include "engine/core/Engine.h"
@@ -115,7 +116,9 @@ void Renderer::Collect() {
     camera_ = nullptr;
     drawables_.clear();
     canvases_.clear();
-    for (Scene* scene : engine_.scenes().LoadedScenes()) {
+    // The loaded scenes, as LoadedScenes() lists them, without making a list every frame.
+    SceneManager& scenes = engine_.scenes();
+    for (Scene* scene : {&scenes.ActiveScene(), &scenes.PersistentScene()}) {
         for (size_t r = 0; r < scene->RootCount(); ++r) {
             scene->Root(r)->Walk([this](Node& node) {
                 if (!node.ActiveInHierarchy() || node.IsDestroyed()) return;
