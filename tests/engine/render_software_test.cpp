@@ -1,5 +1,7 @@
-// Our own software drawing of turned quads: where each texel lands, tint and blending, and a
-// clipped draw writing exactly what the whole draw writes inside the clip.
+// Our own software drawing of turned quads: where each texel lands, tint and blending as SDL's
+// software copy does them, and a clipped draw writing exactly what the whole draw writes inside
+// the clip.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,30 +71,56 @@ TEST(TurnedQuad, EveryTexelLandsWhereTheCornersPutIt) {
     }
 }
 
-TEST(TurnedQuad, TintAndSeeThroughBlendOverWhatIsThere) {
+// Drawn straight, a turned quad's pixels are those of SDL's own software copy: the same tint
+// and blending arithmetic, so the inside of a turned sprite looks as SDL draws sprites.
+TEST(TurnedQuad, TintAndBlendingMatchSdlsSoftwareCopy) {
+    constexpr int kSide = 32;
+    std::vector<uint32_t> texels(kSide * kSide), background(kSide * kSide);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (size_t i = 0; i < texels.size(); ++i) {
+        texels[i] = next();
+        if (i % 5 == 0) texels[i] |= 0xFF000000u;  // some opaque, some clear
+        if (i % 7 == 0) texels[i] &= 0x00FFFFFFu;
+        background[i] = next() | (i % 3 ? 0xFF000000u : 0);
+    }
+    const Texture texture(kSide, kSide, texels);
     struct Case {
-        const char* what;
-        uint32_t texel;  // R, G, B, A in memory
         std::array<uint8_t, 4> tint;
         bool blend;
-        uint32_t expected;  // ARGB over kBackground
     };
-    const Case cases[] = {
-        {"opaque", 0xFF4080C0, kWhite, true, 0xFFC08040},
-        {"tinted red only", 0xFFFFFFFF, {255, 0, 0, 255}, true, 0xFFFF0000},
-        {"half see-through white", 0x80FFFFFF, kWhite, true, 0xFF889098},
-        {"fully see-through", 0x00FFFFFF, kWhite, true, kBackground},
-        {"faded by the tint to nothing", 0xFFFFFFFF, {255, 255, 255, 0}, true, kBackground},
-        {"written without blending", 0xFF4080C0, kWhite, false, 0xFFC08040},
-    };
+    const Case cases[] = {{kWhite, true},           {{255, 156, 156, 255}, true}, {{200, 100, 50, 180}, true},
+                          {{255, 255, 255, 128}, true}, {kWhite, false},              {{90, 200, 255, 255}, false}};
     for (const Case& c : cases) {
-        Canvas canvas(4, 4);
-        const Texture texture(1, 1, {c.texel});
-        const Vec2 corners[4] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
-        DrawTurnedQuad(canvas.View(), kAll, texture, {0, 0, 1, 1}, corners, c.tint, c.blend);
-        // Within one step of rounding on every channel.
-        for (int shift = 0; shift < 32; shift += 8)
-            EXPECT_NEAR((canvas.At(1, 1) >> shift) & 0xFF, (c.expected >> shift) & 0xFF, 1) << c.what << " bits " << shift;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_TRUE(renderer);
+        SDL_Texture* under = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        SDL_UpdateTexture(under, nullptr, background.data(), kSide * 4);
+        SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, under, nullptr, nullptr);
+        std::vector<uint32_t> argb(texels.size());
+        for (size_t i = 0; i < texels.size(); ++i) argb[i] = ToSurface(texels[i]);
+        SDL_Texture* over = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        SDL_UpdateTexture(over, nullptr, argb.data(), kSide * 4);
+        SDL_SetTextureBlendMode(over, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(over, c.tint[0], c.tint[1], c.tint[2]);
+        SDL_SetTextureAlphaMod(over, c.tint[3]);
+        SDL_RenderCopy(renderer, over, nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+
+        Canvas ours(kSide, kSide);
+        ours.pixels = background;
+        const Vec2 corners[4] = {{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}};
+        DrawTurnedQuad(ours.View(), {0, 0, kSide, kSide}, texture, {0, 0, kSide, kSide}, corners, c.tint, c.blend);
+        int differing = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                differing += ours.At(x, y) != static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+        EXPECT_EQ(differing, 0) << "tint " << int(c.tint[0]) << "," << int(c.tint[1]) << "," << int(c.tint[2]) << ","
+                                << int(c.tint[3]) << (c.blend ? " blended" : " written");
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
     }
 }
 

@@ -142,6 +142,7 @@ void RenderDevice::Finish() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     std::swap(shownDraws_, frameDraws_);
     frameDraws_.clear();  // lets go of the textures only the frame before needed
+    if (!KeepsPixels()) shownDraws_.clear();  // nothing to compare with: keep no textures alive
     shown_ = KeepsPixels();
     shownBackground_ = background_;
     shownScreen_ = screen_;

@@ -9,12 +9,6 @@ namespace engine {
 
 namespace {
 
-// x / 255, rounded, for x up to 255 * 255.
-inline uint32_t Div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
 // Texture pixels are R, G, B, A in memory (0xAABBGGRR); the surface's are 0xAARRGGBB.
 struct Rgba {
     uint32_t r, g, b, a;
@@ -24,14 +18,47 @@ inline Rgba Unpack(uint32_t p) { return {p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 
 
 inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
-inline uint32_t Over(Rgba s, uint32_t d) {
+// Blending rounds as SDL's software blits were measured to round, so the inside of a turned
+// sprite comes out as SDL would draw it: untinted, each term's product shifted down by 8 bits;
+// tinted, the tint and each term divided by 255, rounding down.
+inline uint32_t OverPlain(Rgba s, uint32_t d) {
     const uint32_t keep = 255 - s.a;
     const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
-    return Pack(s.a + Div255(da * keep), Div255(s.r * s.a + dr * keep), Div255(s.g * s.a + dg * keep),
-                Div255(s.b * s.a + db * keep));
+    return Pack(((255 * s.a) >> 8) + ((da * keep) >> 8), ((s.r * s.a) >> 8) + ((dr * keep) >> 8),
+                ((s.g * s.a) >> 8) + ((dg * keep) >> 8), ((s.b * s.a) >> 8) + ((db * keep) >> 8));
+}
+
+inline uint32_t OverTinted(Rgba s, uint32_t d) {
+    const uint32_t keep = 255 - s.a;
+    const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
+    return Pack(s.a + da * keep / 255, s.r * s.a / 255 + dr * keep / 255, s.g * s.a / 255 + dg * keep / 255,
+                s.b * s.a / 255 + db * keep / 255);
 }
 
 constexpr int kFraction = 16;  // texel coordinates in 1/65536ths
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [x0, x1) to the x where 0 <= base + step * x < limit.
+void Inside(int64_t base, int64_t step, int64_t limit, int& x0, int& x1) {
+    int64_t lo = x0, hi = x1;
+    if (step == 0) {
+        if (base < 0 || base >= limit) hi = lo;
+    } else if (step > 0) {
+        lo = std::max(lo, CeilDiv(-base, step));
+        hi = std::min(hi, FloorDiv(limit - 1 - base, step) + 1);
+    } else {
+        lo = std::max(lo, CeilDiv(limit - 1 - base, step));
+        hi = std::min(hi, FloorDiv(-base, step) + 1);
+    }
+    x0 = static_cast<int>(lo);
+    x1 = static_cast<int>(std::max(lo, hi));
+}
 
 }  // namespace
 
@@ -52,8 +79,8 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
     const double sX = sw * vy / det, sY = -sw * vx / det;
     const double tX = -sh * uy / det, tY = sh * ux / det;
     constexpr double kOne = 1 << kFraction;
-    // Fixed steps, and each pixel's coordinates computed from its own x alone: the same texel
-    // whatever the clip.
+    // Fixed-point coordinates: a row's start is rounded once and integer steps are exact, so a
+    // pixel's texel depends on its row and column alone, whatever the clip.
     const int64_t stepS = std::llround(sX * kOne), stepT = std::llround(tX * kOne);
     const uint64_t limitS = static_cast<uint64_t>(sw) << kFraction, limitT = static_cast<uint64_t>(sh) << kFraction;
 
@@ -78,34 +105,33 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
         // At x = 0 (centre 0.5).
         const double rowS = (0.5 - corners[0].x) * sX + cy * sY, rowT = (0.5 - corners[0].x) * tX + cy * tY;
         const int64_t baseS = std::llround(rowS * kOne), baseT = std::llround(rowT * kOne);
-        // The x where both coordinates stay inside, found in floating point and widened; the
-        // exact test is per pixel.
-        double lo = quadX0, hi = quadX1;
-        auto narrow = [&](double base, double step, double limit) {
-            if (std::fabs(step) < 1e-12) {
-                if (base < -1 || base > limit + 1) hi = lo;
-                return;
-            }
-            double a = -base / step, b = (limit - base) / step;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, std::floor(a) - 2);
-            hi = std::min(hi, std::ceil(b) + 2);
-        };
-        narrow(rowS, sX, sw);
-        narrow(rowT, tX, sh);
-        const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
-        uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
-        for (int x = x0; x < x1; ++x) {
-            const int64_t s = baseS + stepS * x, t = baseT + stepT * x;
-            if (static_cast<uint64_t>(s) >= limitS || static_cast<uint64_t>(t) >= limitT) continue;
+        // The pixels whose texel lies inside the source, in exact integer steps: a pixel's
+        // texel is the same whether the run starts at it or further left.
+        int x0 = quadX0, x1 = quadX1;
+        Inside(baseS, stepS, static_cast<int64_t>(limitS), x0, x1);
+        Inside(baseT, stepT, static_cast<int64_t>(limitT), x0, x1);
+        if (x0 >= x1) continue;
+        uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        int64_t s = baseS + stepS * x0, t = baseT + stepT * x0;
+        for (int x = x0; x < x1; ++x, s += stepS, t += stepT) {
             const size_t at = static_cast<size_t>(src[1] + static_cast<int>(t >> kFraction)) * texWidth + src[0] +
                               static_cast<int>(s >> kFraction);
-            Rgba c = Unpack(texels[at]);
-            if (tinted) c = {Div255(c.r * tint[0]), Div255(c.g * tint[1]), Div255(c.b * tint[2]), Div255(c.a * tint[3])};
+            const uint32_t texel = texels[at];
+            const uint32_t alpha = texel >> 24;
+            if (!tinted) {
+                if (alpha == 0 && blend) continue;
+                if (alpha == 255 || !blend)
+                    out[x] = (texel & 0xFF00FF00u) | ((texel & 0xFFu) << 16) | ((texel >> 16) & 0xFFu);
+                else
+                    out[x] = OverPlain(Unpack(texel), out[x]);
+                continue;
+            }
+            Rgba c = Unpack(texel);
+            c = {c.r * tint[0] / 255, c.g * tint[1] / 255, c.b * tint[2] / 255, c.a * tint[3] / 255};
             if (!blend || c.a == 255)
-                row[x] = Pack(c.a, c.r, c.g, c.b);
+                out[x] = Pack(c.a, c.r, c.g, c.b);
             else if (c.a != 0)
-                row[x] = Over(c, row[x]);
+                out[x] = OverTinted(c, out[x]);
         }
     }
 }

@@ -16,6 +16,8 @@ public:
     int Height() const { return height_; }
     // Row-major, top row first; each pixel 0xAABBGGRR in memory order R, G, B, A.
     const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    // Only before the texture is first drawn: the backend keeps its upload, and the off-screen
+    // surface draws again only where the draws (not the pixels behind them) changed.
     std::vector<uint32_t>& MutablePixels() { return pixels_; }
 
     // The backend's handle for the uploaded image (opaque to everyone else).
