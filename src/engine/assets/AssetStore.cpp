@@ -1,6 +1,10 @@
 #include "engine/assets/AssetStore.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -23,11 +27,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Reading and decoding is mostly file I/O and parsing; three threads keep a preload of many
-// small files busy without crowding two-core machines much.
+// Reading and parsing many small files, rasterising atlases and decoding music: up to four
+// threads keep a preload busy on a many-core machine without crowding a two-core one (which gets
+// two), and without holding many large pictures and sounds in memory at once.
 unsigned WorkerCount() {
     const unsigned hw = std::thread::hardware_concurrency();
-    return std::clamp(hw > 1 ? hw - 1 : 1u, 2u, 3u);
+    return std::clamp(hw > 1 ? hw - 1 : 1u, 2u, 4u);
+}
+
+// Decoding makes large short-lived buffers on the workers (pictures, sounds). glibc keeps freed
+// memory in per-thread arenas and raises its mmap threshold as big blocks are freed, so the
+// process would keep several decodes' worth after they are gone (the preload peaked 40 MiB
+// higher): blocks of 1 MiB and more come from the system and go back to it when freed.
+void ReturnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    (void)once;
+#endif
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -108,7 +124,7 @@ struct Request {
 };
 
 struct AssetStore::Impl {
-    explicit Impl(Engine& e) : engine(e), pool(WorkerCount()) {}
+    explicit Impl(Engine& e) : engine(e), pool(WorkerCount()) { ReturnLargeBlocksToTheSystem(); }
     ~Impl() = default;
 
     Engine& engine;
@@ -441,6 +457,7 @@ std::shared_ptr<Asset> AssetStore::Impl::Decode(Job& job, const std::string& add
         return LoadDependency(job, dependency, chain);
     };
     source.problem = [&job](std::string message) { job.problems.push_back(std::move(message)); };
+    source.forEach = [this](size_t count, const std::function<void(size_t)>& item) { pool.ForEach(count, item); };
     std::shared_ptr<Asset> asset;
     try {
         asset = kind.decode(source);
@@ -506,8 +523,14 @@ std::shared_ptr<Asset> AssetStore::Impl::DecodeShared(Job& job, const std::strin
             }
             // Jobs that need each other's assets would wait for ever: this one makes its own copy.
             if (WaitWouldCloseACircle(job, *other)) break;
+            // Meanwhile this worker helps with the pictures of an atlas being decoded, if any.
             waitingOn[&job] = other.get();
-            decodeDone.wait(lock, [&] { return other->done; });
+            while (!other->done) {
+                lock.unlock();
+                const bool helped = pool.HelpOne();
+                lock.lock();
+                if (!helped) decodeDone.wait_for(lock, std::chrono::milliseconds(1), [&] { return other->done; });
+            }
             waitingOn.erase(&job);
             if (!other->error.empty()) throw AssetError(other->error);
         }

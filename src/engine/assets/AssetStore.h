@@ -85,6 +85,10 @@ struct AssetSource {
     // Reports a problem that does not fail the load (a bad field, a missing dependency); the
     // store logs it as an error on the main thread when the load completes.
     std::function<void(std::string message)> problem = {};  // "= {}": aggregate initialisers may stop before it
+    // Runs item(0) .. item(count - 1) spread over the store's workers and returns when all have
+    // run (rethrowing the first failure); items must not load anything. Empty outside the store:
+    // then a decoder runs its items itself.
+    std::function<void(size_t count, const std::function<void(size_t)>& item)> forEach = {};
 };
 
 struct AssetKind {
