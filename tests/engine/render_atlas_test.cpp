@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
+#include <tuple>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/render/AtlasBuilder.h"
@@ -97,6 +100,24 @@ TEST_F(AtlasBuild, TheTextureIsNoBiggerThanItsSpritesNeed) {
     const int w = atlas->AtlasTexture()->Width(), h = atlas->AtlasTexture()->Height();
     EXPECT_EQ(w * h, 6 * 100 * 100) << w << " x " << h;
     EXPECT_LE(std::max(w, h), 300) << w << " x " << h;
+}
+
+TEST_F(AtlasBuild, PicturesRasterisedInAnyOrderOnOtherThreadsGiveTheSameAtlas) {
+    const AtlasDefinition def = ParseAtlasDefinition(
+        R"({"sprites": [{"name": "Half", "source": "half.svg"}, {"name": "Dot", "source": "dot.svg"},
+                        {"name": "Dot2", "source": "dot.svg", "pivot": [0, 1]}]})", "t");
+    const auto serial = BuildAtlas(def, dir_, 0.5f, "t");
+    // Items run backwards, each on a thread of its own.
+    const ParallelFor backwards = [](size_t count, const std::function<void(size_t)>& item) {
+        for (size_t i = count; i-- > 0;) std::thread([&] { item(i); }).join();
+    };
+    const auto spread = BuildAtlas(def, dir_, 0.5f, "t", backwards);
+    EXPECT_EQ(spread->AtlasTexture()->Pixels(), serial->AtlasTexture()->Pixels());
+    for (const char* name : {"Half", "Dot", "Dot2"}) {
+        auto a = serial->GetSprite(name), b = spread->GetSprite(name);
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(std::tie(a->x, a->y, a->width, a->height), std::tie(b->x, b->y, b->width, b->height)) << name;
+    }
 }
 
 TEST_F(AtlasBuild, SvgIsDrawnAtTheDisplayScaleAndKeepsItsWorldSize) {

@@ -24,9 +24,13 @@ namespace {
 constexpr int kMaxAtlasSide = 8192;
 
 RasterImage FromSurface(SDL_Surface* s, float ppu, const std::string& file) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) throw AssetError(fmt::format("{}: cannot convert the picture: {}", file, SDL_GetError()));
+    // The SVG rasteriser already gives RGBA: copied once, not converted into a third copy.
+    SDL_Surface* rgba = s;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) throw AssetError(fmt::format("{}: cannot convert the picture: {}", file, SDL_GetError()));
+    }
     RasterImage img;
     img.width = rgba->w;
     img.height = rgba->h;
@@ -83,22 +87,31 @@ constexpr int kWidthStep = 16;
 constexpr int kCommonSide = 4096;  // the largest texture side that even small GPUs take
 
 Shelves PackShelves(const std::vector<RasterImage>& images, const std::vector<size_t>& order, int pad, int limit) {
+    // Tallest first; each sprite goes on the first shelf with room left (no taller than it,
+    // since they come tallest first), or starts a new one.
+    struct Shelf {
+        int y, height, used;
+    };
+    std::vector<Shelf> shelves;
     Shelves s;
     s.at.resize(images.size());
-    int x = 0, y = 0, shelf = 0;
     for (size_t i : order) {
         const int w = images[i].width + 2 * pad, h = images[i].height + 2 * pad;
-        if (x > 0 && x + w > limit) {
-            x = 0;
-            y += shelf;
-            shelf = 0;
+        Shelf* on = nullptr;
+        for (Shelf& shelf : shelves)
+            if (shelf.used + w <= limit) {
+                on = &shelf;
+                break;
+            }
+        if (!on) {
+            shelves.push_back({s.height, h, 0});
+            s.height += h;
+            on = &shelves.back();
         }
-        s.at[i] = {x + pad, y + pad};
-        x += w;
-        s.width = std::max(s.width, x);
-        shelf = std::max(shelf, h);
+        s.at[i] = {on->used + pad, on->y + pad};
+        on->used += w;
+        s.width = std::max(s.width, on->used);
     }
-    s.height = y + shelf;
     return s;
 }
 
@@ -153,15 +166,18 @@ RasterImage RasterizeImage(const std::string& bytes, const std::string& extensio
 }
 
 std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
-                                        const std::string& file) {
-    std::vector<RasterImage> images;
-    images.reserve(atlasDef.sprites.size());
-    for (size_t i = 0; i < atlasDef.sprites.size(); ++i) {
+                                        const std::string& file, const ParallelFor& forEach) {
+    std::vector<RasterImage> images(atlasDef.sprites.size());
+    const std::function<void(size_t)> rasterise = [&](size_t i) {
         const auto& e = atlasDef.sprites[i];
         const auto path = folder / e.source;
-        images.push_back(RasterizeImage(ReadFile(path), path.extension().string(), scale,
-                                        fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source)));
-    }
+        images[i] = RasterizeImage(ReadFile(path), path.extension().string(), scale,
+                                   fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source));
+    };
+    if (forEach)
+        forEach(images.size(), rasterise);
+    else
+        for (size_t i = 0; i < images.size(); ++i) rasterise(i);
     // Shelves, tallest first, tried at every width from the widest sprite up: the texture is as
     // small as shelves allow (memory is what a big atlas costs), and squarer on a tie.
     const int pad = atlasDef.padding;
@@ -195,12 +211,14 @@ std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const s
     const int side = std::max(1, best.width), height = std::max(1, best.height);
     const std::vector<std::pair<int, int>>& at = best.at;
 
+    // Each picture is let go once it is in the texture, so the two are not held whole together.
     std::vector<uint32_t> pixels(static_cast<size_t>(side) * height, 0);
     for (size_t i = 0; i < images.size(); ++i) {
-        const auto& img = images[i];
+        auto& img = images[i];
         for (int row = 0; row < img.height; ++row)
             std::memcpy(&pixels[static_cast<size_t>(at[i].second + row) * side + at[i].first],
                         &img.rgba[static_cast<size_t>(row) * img.width], static_cast<size_t>(img.width) * 4);
+        std::vector<uint32_t>().swap(img.rgba);
     }
     auto texture = std::make_shared<Texture>(side, height, std::move(pixels));
     auto atlas = std::make_shared<SpriteAtlas>();

@@ -4,6 +4,7 @@
 // display's scale, so art stays sharp on every screen - and packed into one texture.
 // Documented in docs/formats.md. Runs on a worker thread: touches no engine state.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,9 +37,13 @@ struct RasterImage {
 // Throws AssetError naming the file.
 RasterImage RasterizeImage(const std::string& bytes, const std::string& extension, float scale, const std::string& file);
 
-// Rasterises and packs every sprite of the definition; sources are read below `folder`.
+// Runs item(0) .. item(count - 1), perhaps on several threads, and returns when all have run.
+using ParallelFor = std::function<void(size_t count, const std::function<void(size_t)>& item)>;
+
+// Rasterises and packs every sprite of the definition; sources are read below `folder`. With
+// `forEach` the pictures are rasterised through it (the asset store's workers), else one by one.
 std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
-                                        const std::string& file);
+                                        const std::string& file, const ParallelFor& forEach = {});
 // Reads, parses and builds an atlas file.
 std::shared_ptr<SpriteAtlas> LoadSpriteAtlasFile(const std::filesystem::path& file, float scale);
 

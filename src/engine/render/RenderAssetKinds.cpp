@@ -12,7 +12,8 @@ AssetKind SpriteAtlasKind(std::function<float()> rasterScale) {
     kind.extensions = {".spriteatlas"};
     kind.decode = [rasterScale = std::move(rasterScale)](const AssetSource& src) -> std::shared_ptr<Asset> {
         const float scale = rasterScale ? rasterScale() : 1.0f;
-        return BuildAtlas(ParseAtlasDefinition(src.bytes, src.address), src.path.parent_path(), scale, src.address);
+        return BuildAtlas(ParseAtlasDefinition(src.bytes, src.address), src.path.parent_path(), scale, src.address,
+                          src.forEach);
     };
     return kind;
 }
