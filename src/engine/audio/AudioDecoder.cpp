@@ -131,25 +131,40 @@ std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view 
     else
         pcm.reserve(hint);
     constexpr sf_count_t kBlock = 4096;
-    std::vector<float> block(static_cast<size_t>(kBlock * info.channels));
     int64_t frames = 0;
-    for (;;) {
-        const sf_count_t got = sf_readf_float(sf, block.data(), kBlock);
-        if (got <= 0) break;
+    auto tooLong = [&](sf_count_t got) {
         frames += got;
-        if (frames > maxFrames) {
-            sf_close(sf);
-            throw AssetError(fmt::format("'{}' plays for more than {} seconds", where, kMaxSeconds));
+        if (frames <= maxFrames) return false;
+        sf_close(sf);
+        throw AssetError(fmt::format("'{}' plays for more than {} seconds", where, kMaxSeconds));
+    };
+    if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && !resample) {
+        // Read as stored: the samples the float path would give, without converting each twice.
+        std::vector<int16_t> block(static_cast<size_t>(kBlock * info.channels));
+        for (sf_count_t got; (got = sf_readf_short(sf, block.data(), kBlock)) > 0 && !tooLong(got);) {
+            if (info.channels == 2) {
+                pcm.insert(pcm.end(), block.begin(), block.begin() + got * 2);
+                continue;
+            }
+            for (sf_count_t i = 0; i < got; ++i) {
+                const int16_t* in = &block[static_cast<size_t>(i * info.channels)];
+                pcm.push_back(in[0]);
+                pcm.push_back(info.channels > 1 ? in[1] : in[0]);
+            }
         }
-        for (sf_count_t i = 0; i < got; ++i) {
-            const float* in = &block[static_cast<size_t>(i * info.channels)];
-            const float l = Sane(in[0]), r = Sane(info.channels > 1 ? in[1] : in[0]);
-            if (keepFloat || resample) {
-                floats.push_back(l);
-                floats.push_back(r);
-            } else {
-                pcm.push_back(ToPcm16(l));
-                pcm.push_back(ToPcm16(r));
+    } else {
+        std::vector<float> block(static_cast<size_t>(kBlock * info.channels));
+        for (sf_count_t got; (got = sf_readf_float(sf, block.data(), kBlock)) > 0 && !tooLong(got);) {
+            for (sf_count_t i = 0; i < got; ++i) {
+                const float* in = &block[static_cast<size_t>(i * info.channels)];
+                const float l = Sane(in[0]), r = Sane(info.channels > 1 ? in[1] : in[0]);
+                if (keepFloat || resample) {
+                    floats.push_back(l);
+                    floats.push_back(r);
+                } else {
+                    pcm.push_back(ToPcm16(l));
+                    pcm.push_back(ToPcm16(r));
+                }
             }
         }
     }
