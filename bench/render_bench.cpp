@@ -2,6 +2,8 @@
 // only clears and presents a software surface of the same size. Compare the median CPU times:
 //   build/bench/sudsy_bench --benchmark_filter=Render --benchmark_repetitions=15
 //       --benchmark_report_aggregates_only=true
+// changed_only:1 is the frame as the game draws it (only what changed since the last frame),
+// changed_only:0 the same frame drawn whole; px/frame counts the pixels drawn again.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
