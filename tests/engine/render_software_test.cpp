@@ -156,4 +156,23 @@ TEST(TurnedQuad, ASourceOutsideTheTextureDrawsNothing) {
     }
 }
 
+TEST(TurnedQuad, DegenerateOrFarAwayQuadsDrawNothing) {
+    const Texture texture = Numbered(4, 3);
+    struct Case {
+        const char* what;
+        Vec2 corners[4];
+    };
+    const Case cases[] = {
+        {"collapsed to a line", {{1, 1}, {6, 6}, {6, 6}, {1, 1}}},
+        {"a millionth of a pixel wide", {{1, 1}, {1.000001f, 1}, {1.000001f, 6}, {1, 6}}},
+        {"far off the surface", {{-1e9f, 1}, {-1e9f + 5, 1}, {-1e9f + 5, 6}, {-1e9f, 6}}},
+        {"not a number", {{NAN, 1}, {6, 1}, {6, 6}, {1, 6}}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(8, 8);
+        DrawTurnedQuad(canvas.View(), kAll, texture, {0, 0, 4, 3}, c.corners, kWhite, true);
+        for (uint32_t p : canvas.pixels) ASSERT_EQ(p, kBackground) << c.what;
+    }
+}
+
 }  // namespace

@@ -26,11 +26,12 @@ PixelBox Around(const Vec2* p, int n, int pad) {
         x1 = std::max(x1, p[i].x);
         y1 = std::max(y1, p[i].y);
     }
-    // Far outside any output: nothing a surface can show.
-    constexpr float kFar = 1 << 24;
-    if (!(x0 > -kFar && y0 > -kFar && x1 < kFar && y1 < kFar)) return {};
-    return {static_cast<int>(std::floor(x0)) - pad, static_cast<int>(std::floor(y0)) - pad,
-            static_cast<int>(std::ceil(x1)) + pad, static_cast<int>(std::ceil(y1)) + pad};
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return {};
+    // Far beyond any output, a box is as good as its part nearer in (and fits an int).
+    static constexpr float kFar = 1 << 24;
+    auto near = [](float v) { return std::clamp(v, -kFar, kFar); };
+    return {static_cast<int>(std::floor(near(x0))) - pad, static_cast<int>(std::floor(near(y0))) - pad,
+            static_cast<int>(std::ceil(near(x1))) + pad, static_cast<int>(std::ceil(near(y1))) + pad};
 }
 
 void Outline(const Vec2* p, float reach, DrawCommand& out) {

@@ -78,6 +78,13 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
     if (!(std::fabs(det) > 1e-6)) return;
     const double sX = sw * vy / det, sY = -sw * vx / det;
     const double tX = -sh * uy / det, tY = sh * ux / det;
+    // Quads far off the surface, or so thin that a pixel spans a million texels, show nothing
+    // (and would overflow the fixed-point steps).
+    constexpr double kMostTexelsPerPixel = 1e6, kFarthest = 1 << 26;
+    for (double step : {sX, sY, tX, tY})
+        if (!(std::fabs(step) < kMostTexelsPerPixel)) return;
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(corners[i].x) < kFarthest && std::fabs(corners[i].y) < kFarthest)) return;
     constexpr double kOne = 1 << kFraction;
     // Fixed-point coordinates: a row's start is rounded once and integer steps are exact, so a
     // pixel's texel depends on its row and column alone, whatever the clip.
