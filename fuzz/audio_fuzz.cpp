@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto clip = engine::DecodeAudio(bytes, "fuzz.wav");
         if (!clip || clip->Frames() < 0) __builtin_trap();
         for (int64_t i = 0; i < clip->Frames() * 2; ++i) {
-            const float v = clip->Samples()[i];
+            const float v = clip->Sample(i);
             if (!std::isfinite(v) || v < -1 || v > 1) __builtin_trap();
         }
     } catch (const engine::AssetError&) {
