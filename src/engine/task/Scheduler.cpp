@@ -147,8 +147,9 @@ bool Scheduler::HasOwned(uint64_t owner, const std::string& tag) const {
 void Scheduler::FireTimer(uint64_t timerId, Clock clock, double due) {
     auto it = timers_.find(timerId);
     if (it == timers_.end()) return;  // disposed
-    // Keep the callback alive while it runs even if it disposes its own timer.
-    std::function<void()> fn = it->second.fn;
+    // The callback is moved out while it runs, so it survives disposing its own timer, and
+    // moved back for the next round (no copy, no allocation).
+    std::function<void()> fn = std::move(it->second.fn);
     const double period = it->second.period;
     if (period <= 0) timers_.erase(it);
     try {
@@ -156,7 +157,9 @@ void Scheduler::FireTimer(uint64_t timerId, Clock clock, double due) {
     } catch (const std::exception& e) {
         LogError(fmt::format("A timer callback failed: {}", e.what()));
     }
-    if (period > 0 && timers_.count(timerId)) {
+    auto again = period > 0 ? timers_.find(timerId) : timers_.end();
+    if (again != timers_.end()) {
+        again->second.fn = std::move(fn);
         // Repeat from the due time, not from now, so the period does not drift with the frame rate.
         double next = due + period;
         const double now = Now(clock);
@@ -167,7 +170,8 @@ void Scheduler::FireTimer(uint64_t timerId, Clock clock, double due) {
 
 void Scheduler::RunTimed(Clock clock, uint64_t seqLimit) {
     TimedQueue& q = Queue(clock);
-    std::vector<TimedItem> later;
+    std::vector<TimedItem>& later = laterScratch_;
+    later.clear();
     while (!q.empty() && q.top().due <= Now(clock) + kEpsilon) {
         TimedItem item = q.top();
         if (item.seq > seqLimit) {  // added during this phase: runs from the next frame on
@@ -316,10 +320,14 @@ void Scheduler::RunDue() {
     const uint64_t seqLimit = seq_;
     if (!nextFrame_.empty()) {
         const int64_t frame = time_.FrameCount();
-        std::vector<std::pair<int64_t, RecordId>> due, keep;
-        for (auto& e : nextFrame_) (e.first < frame ? due : keep).push_back(e);
-        nextFrame_ = std::move(keep);
-        for (auto& e : due) Resume(e.second);
+        // Swap into a scratch list so resumed coroutines can queue for the next frame meanwhile.
+        std::vector<std::pair<int64_t, RecordId>>& waiting = frameScratch_;
+        waiting.clear();
+        waiting.swap(nextFrame_);
+        for (auto& e : waiting)  // queued this frame: they keep their place ahead of new ones
+            if (e.first >= frame) nextFrame_.push_back(e);
+        for (auto& e : waiting)
+            if (e.first < frame) Resume(e.second);
     }
     RunTimed(Clock::Game, seqLimit);
     RunTimed(Clock::Real, seqLimit);

@@ -155,6 +155,8 @@ private:
     std::vector<std::pair<int64_t, RecordId>> nextFrame_;
     std::vector<RecordId> nextFixed_;
     std::vector<RecordId> cancelQueue_;
+    std::vector<TimedItem> laterScratch_;
+    std::vector<std::pair<int64_t, RecordId>> frameScratch_;
 
     std::vector<Stream> frameStreams_, fixedStreams_;
     std::unordered_map<uint64_t, Routine> routines_;
