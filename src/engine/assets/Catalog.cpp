@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/assets/JsonText.h"
 
 namespace engine {
 
@@ -23,16 +24,6 @@ constexpr int kCatalogVersion = 1;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& where, const std::string& what) {
     throw AssetError(fmt::format("{}: {}: {}", file, where.empty() ? "/" : where, what));
-}
-
-Json ParseJson(std::string_view text, const std::string& file) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        throw AssetError(fmt::format("{}: byte {}: not valid JSON ({})", file, e.byte, e.what()));
-    } catch (const Json::exception& e) {  // a number too large for any type, and the like
-        throw AssetError(fmt::format("{}: not valid JSON ({})", file, e.what()));
-    }
 }
 
 const Json& Member(const Json& object, const char* name, Json::value_t type, const std::string& file,
@@ -170,7 +161,7 @@ std::string CatalogToJson(const Catalog& catalog) {
 }
 
 Catalog ParseCatalogJson(std::string_view text, const std::string& file) {
-    const Json root = ParseJson(text, file);
+    const Json root = ParseContentJson(text, file);
     if (!root.is_object()) Fail(file, "", "a catalog is an object");
     const Json& version = Member(root, "version", Json::value_t::number_unsigned, file, "");
     if (version.get<uint64_t>() != kCatalogVersion)
@@ -219,7 +210,7 @@ Catalog ParseCatalogJson(std::string_view text, const std::string& file) {
 }
 
 std::vector<ManifestEntry> ParseLocationsManifest(std::string_view text, const std::string& file) {
-    const Json root = ParseJson(text, file);
+    const Json root = ParseContentJson(text, file);
     if (!root.is_object()) Fail(file, "", "a locations manifest is an object");
     const Json& list = Member(root, "locations", Json::value_t::array, file, "");
     std::vector<ManifestEntry> out;

@@ -10,6 +10,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/assets/JsonText.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -42,16 +43,6 @@ std::string Segment(std::string_view name) {
 
 std::string At(const std::string& where, std::string_view name) { return where + "/" + Segment(name); }
 std::string At(const std::string& where, size_t index) { return fmt::format("{}/{}", where, index); }
-
-Json Parse(std::string_view text, const std::string& file) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        throw AssetError(fmt::format("{}: byte {}: not valid JSON ({})", file, e.byte, e.what()));
-    } catch (const Json::exception& e) {  // a number too large for any type, and the like
-        throw AssetError(fmt::format("{}: not valid JSON ({})", file, e.what()));
-    }
-}
 
 bool IsNumber(const Json& j) { return j.is_number(); }
 
@@ -488,7 +479,7 @@ std::unique_ptr<FieldReader> ReadFields(std::shared_ptr<const FieldSource> sourc
 }
 
 NodeTree ParseNodeTree(std::string_view text, const std::string& file, bool scene, std::vector<std::string>& problems) {
-    const Json root = Parse(text, file);
+    const Json root = ParseContentJson(text, file);
     if (!root.is_object()) throw AssetError(fmt::format("{}: /: a {} is an object", file, scene ? "scene" : "template"));
     Parser parser{file, problems, {}, {}};
     NodeTree tree;
@@ -507,7 +498,7 @@ NodeTree ParseNodeTree(std::string_view text, const std::string& file, bool scen
 }
 
 DataAssetData ParseDataAsset(std::string_view text, const std::string& file, std::vector<std::string>& problems) {
-    const Json root = Parse(text, file);
+    const Json root = ParseContentJson(text, file);
     if (!root.is_object()) throw AssetError(fmt::format("{}: /: a data asset is an object", file));
     Parser parser{file, problems, {}, {}};
     DataAssetData data;
@@ -528,7 +519,7 @@ DataAssetData ParseDataAsset(std::string_view text, const std::string& file, std
 }
 
 std::vector<std::string> ParseBuildList(std::string_view text, const std::string& file) {
-    const Json root = Parse(text, file);
+    const Json root = ParseContentJson(text, file);
     auto scenes = root.is_object() ? root.find("scenes") : root.end();
     if (!root.is_object() || scenes == root.end() || !scenes->is_array())
         throw AssetError(fmt::format("{}: /scenes: the build list needs a 'scenes' list of names", file));
