@@ -136,6 +136,22 @@ TEST_F(SaveTest, BothSlotsUnreadableKeepsTheirTextsAndStartsANewRecord) {
     Data().Save();
     EXPECT_NE(Slot("GameSave1").find("Cat01"), std::string::npos);
     EXPECT_EQ(Slot("GameSave1.quarantine"), "{broken");
+
+    // A later, different breakage keeps its texts beside the earlier ones; loading the same
+    // broken slots again keeps nothing twice.
+    backing.SetString("GameSave1", "{second");
+    backing.SetString("GameSave2", "{second backup");
+    for (int load = 0; load < 2; ++load) {
+        Log().lines.clear();
+        Data().Init();
+        EXPECT_TRUE(datatest::LineWith(Log(), engine::LogLevel::Error, "GameSave1.quarantine.2"));
+        EXPECT_TRUE(datatest::LineWith(Log(), engine::LogLevel::Error, "GameSave2.quarantine.2"));
+    }
+    EXPECT_EQ(Slot("GameSave1.quarantine"), "{broken");
+    EXPECT_EQ(Slot("GameSave2.quarantine"), "older");
+    EXPECT_EQ(Slot("GameSave1.quarantine.2"), "{second");
+    EXPECT_EQ(Slot("GameSave2.quarantine.2"), "{second backup");
+    EXPECT_FALSE(backing.HasKey("GameSave1.quarantine.3"));
 }
 
 TEST_F(SaveTest, AddCatTwiceChangesNothing) {

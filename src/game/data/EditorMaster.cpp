@@ -74,9 +74,26 @@ bool Exists(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-void Quarantine(const fs::path& path, const std::optional<std::string>& text) {
-    if (!text || text->empty()) return;
-    ReplaceFile(path.string() + ".quarantine", *text);
+// Keeps an unreadable file's text beside it, never over another kept text; gives the file name,
+// or empty when there was nothing to keep or it could not be kept.
+std::string Quarantine(const fs::path& path, const std::optional<std::string>& text) {
+    if (!text || text->empty()) return {};
+    bool alreadyKept = false;
+    const std::string name = SLMaster::QuarantineNameFor(path.string(), *text, [](const std::string& n) -> std::optional<std::string> {
+        if (!Exists(n)) return std::nullopt;
+        // A kept file that cannot be read is still taken: it is never written over.
+        return ReadText(n).value_or(std::string("\0<unreadable>", 13));
+    }, alreadyKept);
+    if (name.empty()) {
+        engine::LogError(fmt::format("Save file {}: every quarantine file is taken; its unreadable text is not kept", path.string()));
+        return {};
+    }
+    if (alreadyKept) return name;
+    if (!ReplaceFile(name, *text)) {
+        engine::LogError(fmt::format("Save file {}: its unreadable text could not be kept as {}", path.string(), name));
+        return {};
+    }
+    return name;
 }
 
 }  // namespace
@@ -109,9 +126,9 @@ PlayerData EditorMaster::LoadFile(const fs::path& path, const fs::path& backup) 
     engine::LogInfo(backupText.value_or(""));
     if (TryParse(backup.string(), WithoutBom(backupText), data)) return data;
 
-    ReportBothUnreadable(path.string(), backup.string());
-    Quarantine(path, text);
-    Quarantine(backup, backupText);
+    const std::string keptAs = Quarantine(path, text);
+    const std::string backupKeptAs = Quarantine(backup, backupText);
+    ReportBothUnreadable(path.string(), backup.string(), keptAs, backupKeptAs);
     return NewData();
 }
 

@@ -31,15 +31,30 @@ PlayerData RootMaster::LoadRoot(const std::string& key, const std::string& backu
     engine::LogInfo(backupText);
     if (TryParse(backupKey, backupText, data)) return data;
 
-    ReportBothUnreadable(key, backupKey);
-    Quarantine(key, text);
-    Quarantine(backupKey, backupText);
+    const std::string keptAs = Quarantine(key, text);
+    const std::string backupKeptAs = Quarantine(backupKey, backupText);
+    ReportBothUnreadable(key, backupKey, keptAs, backupKeptAs);
     return NewData();
 }
 
-void RootMaster::Quarantine(const std::string& key, const std::string& text) {
-    if (text.empty()) return;
-    PlayerPrefsSystem::Store().SetString(QuarantineName(key), text);
+std::string RootMaster::Quarantine(const std::string& key, const std::string& text) {
+    if (text.empty()) return {};
+    engine::PreferenceStore& store = PlayerPrefsSystem::Store();
+    bool alreadyKept = false;
+    const std::string name = QuarantineNameFor(key, text, [&store](const std::string& n) -> std::optional<std::string> {
+        if (!store.HasKey(n)) return std::nullopt;
+        return store.GetString(n, "");
+    }, alreadyKept);
+    if (name.empty()) {
+        engine::LogError(fmt::format("Save slot {}: every quarantine key is taken; its unreadable text is not kept", key));
+        return {};
+    }
+    if (alreadyKept) return name;
+    if (!store.SetString(name, text)) {
+        engine::LogError(fmt::format("Save slot {}: its unreadable text could not be kept as {}", key, name));
+        return {};
+    }
+    return name;
 }
 
 void RootMaster::SaveRoot(const std::string& key, const std::string& backupKey, const PlayerData& data) {

@@ -25,8 +25,9 @@ public:
 private:
     static PlayerData LoadRoot(const std::string& key, const std::string& backupKey);
     static void SaveRoot(const std::string& key, const std::string& backupKey, const PlayerData& data);
-    // Keeps an unreadable text; an empty one never replaces an older quarantine.
-    static void Quarantine(const std::string& key, const std::string& text);
+    // Keeps an unreadable text under a quarantine key that holds no other text; gives the key, or
+    // empty when there was nothing to keep or it could not be kept.
+    static std::string Quarantine(const std::string& key, const std::string& text);
 };
 
 }  // namespace sudsy
