@@ -76,6 +76,19 @@ TEST_F(DispatchTest, FramePassOnEveryFrameFixedPassOnEveryFixedStep) {
     UpdateSystem::Instance().RemoveFormList(&a);
 }
 
+TEST_F(DispatchTest, ADestroyedDispatcherCallsNoOneAgain) {
+    std::vector<std::string> log;
+    Probe a("a", &log);
+    UpdateSystem::Instance().AddToList(&a);
+    Frames(3);
+    ASSERT_FALSE(log.empty());
+    engine::Destroy(&UpdateSystem::Instance().GetNode());
+    Frames(1);  // the destroy takes effect at the end of this frame
+    log.clear();
+    Frames(10);
+    EXPECT_TRUE(log.empty());  // its frame and fixed-step subscriptions went with it
+}
+
 TEST_F(DispatchTest, TheDispatcherIsCreatedOnceAndSurvivesSceneLoads) {
     UpdateSystem& first = UpdateSystem::Instance();
     EXPECT_EQ(first.GetNode().Name(), "UpdateSystem");

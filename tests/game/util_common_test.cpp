@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "game/util/Common.h"
 #include "support/EngineFixture.h"
@@ -117,6 +118,14 @@ TEST_F(CommonTest, WeightedChoiceFollowsTheWeights) {
     EXPECT_NEAR(seen["A"], 2000, 200);
     EXPECT_NEAR(seen["B"], 2000, 200);
     EXPECT_EQ(Common::GetSystemRandomElement(empty), "");
+
+    // Weights whose sum passes the integer range give the default, said in the log, not a wrapped draw.
+    engine::OrderedMap<std::string, int32_t> huge;
+    huge.Insert("A", INT32_MAX);
+    huge.Insert("B", INT32_MAX);
+    EXPECT_EQ(Common::GetSystemRandomElement(huge), "");
+    EXPECT_TRUE(Log().Contains(engine::LogLevel::Error,
+                               "Weights adding up to 4294967294 are beyond the random range; the default is used"));
 }
 
 TEST_F(CommonTest, TheWeightedChoiceDoesNotShiftTheGameSequence) {
@@ -145,12 +154,18 @@ TEST_F(CommonTest, DelayRunsOnceInGameTimeAndCanBeCancelled) {
     EXPECT_EQ(cancelledRuns, 0);
 }
 
-TEST_F(CommonTest, RandomSortKeepsEveryElement) {
-    std::vector<int> list = {1, 2, 3, 4, 5, 6};
-    Common::RandomSort(list);
-    std::vector<int> sorted = list;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+TEST_F(CommonTest, RandomSortKeepsEveryElementAndReachesOtherOrders) {
+    const std::vector<int> original = {1, 2, 3, 4, 5, 6};
+    std::set<std::vector<int>> orders;
+    for (int i = 0; i < 50; ++i) {
+        std::vector<int> list = original;
+        Common::RandomSort(list);
+        orders.insert(list);
+        std::sort(list.begin(), list.end());
+        EXPECT_EQ(list, original);
+    }
+    // 720 orders are possible; 50 shuffles landing on fewer than 20 of them means no real shuffle.
+    EXPECT_GE(orders.size(), 20u);
 }
 
 }  // namespace

@@ -49,13 +49,14 @@ TEST_F(ValueTest, ASmallIncreaseCountsByOnes) {
 TEST_F(ValueTest, ANewIncreaseReplacesTheRunningCount) {
     vs.AddMoney(100);
     Frames(2);
+    EXPECT_EQ(w.shown, (std::vector<std::string>{"10", "20"}));
+    const size_t second = w.shown.size();
     vs.AddMoney(100);
-    Frames(60);
-    EXPECT_EQ(w.shown.back(), "200");
-    // Nothing from the first count arrives after the second settled.
-    EXPECT_EQ(vs.ShowMoney(), 200);
-    Frames(30);
-    EXPECT_EQ(w.shown.back(), "200");
+    Frames(90);
+    // Only the second count shows from here: ten steps of (200 - 20) / 10, then the amount. A first
+    // count still running would slip its own steps of 10 in between.
+    const std::vector<std::string> fromSecond(w.shown.begin() + static_cast<long>(second), w.shown.end());
+    EXPECT_EQ(fromSecond, (std::vector<std::string>{"38", "56", "74", "92", "110", "128", "146", "164", "182", "200", "200"}));
 }
 
 TEST_F(ValueTest, SpendingNeverGoesBelowZeroAndShowsAtOnce) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmpxx.h>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/math/Vec.h"
 #include "engine/task/Disposable.h"
@@ -121,10 +123,14 @@ private:
 
 template <class K>
 K Common::GetSystemRandomElement(const engine::OrderedMap<K, int32_t>& probabilitys) {
-    int32_t total = 0;
+    int64_t total = 0;  // wide, so a table of huge weights cannot wrap the sum
     for (const auto& [key, weight] : probabilitys) total += weight;
     if (probabilitys.Empty() || total <= 0) return K{};
-    const int r = GetSystemRandom(1, total + 1);
+    if (total >= INT32_MAX) {
+        engine::LogError(fmt::format("Weights adding up to {} are beyond the random range; the default is used", total));
+        return K{};
+    }
+    const int r = GetSystemRandom(1, static_cast<int>(total) + 1);
     int32_t before = 0;
     for (const auto& [key, weight] : probabilitys) {
         if (before < r && r <= before + weight) return key;
