@@ -133,11 +133,22 @@ TEST_F(SceneTest, ReparentingUnderAZeroScaleParentKeepsFiniteValues) {
 
 struct Marker : Component {};
 
-TEST_F(SceneTest, FindFirstActiveSkipsInactiveNodes) {
+TEST_F(SceneTest, FindFirstActiveSkipsInactiveNodesAndWhatIsOnItsWayOut) {
     Node* off = Node::Create("off");
     off->AddComponent<Marker>();
     off->SetActive(false);
     EXPECT_EQ(E().scenes().FindFirstActive<Marker>(), nullptr);
+
+    // Destroyed this frame: the node, everything below it, and a component destroyed on its own.
+    Node* leaving = Node::Create("leaving");
+    Node* leavingChild = Node::Create("leavingChild");
+    leavingChild->SetParent(leaving);
+    leavingChild->AddComponent<Marker>();
+    Destroy(leaving);
+    Node* lone = Node::Create("lone");
+    Destroy(&lone->AddComponent<Marker>());
+    EXPECT_EQ(E().scenes().FindFirstActive<Marker>(), nullptr);
+
     Node* on = Node::Create("on");
     auto& m = on->AddComponent<Marker>();
     EXPECT_EQ(E().scenes().FindFirstActive<Marker>(), &m);

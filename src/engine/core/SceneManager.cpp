@@ -52,17 +52,19 @@ void SceneManager::MoveToScene(Node* root, Scene& scene) {
 }
 
 Component* SceneManager::FindFirstActive(const std::function<bool(Component&)>& match) {
-    for (Scene* scene : LoadedScenes()) {
-        for (size_t i = 0; i < scene->roots_.size(); ++i) {
-            Component* found = nullptr;
-            scene->roots_[i]->Walk([&](Node& n) {
-                if (found || !n.ActiveInHierarchy() || n.IsDestroyed()) return;
-                for (auto& c : n.Components())
-                    if (!found && match(*c)) found = c.get();
-            });
-            if (found) return found;
-        }
-    }
+    // Depth first; a node that is inactive or on its way out hides its whole subtree, and a
+    // component on its way out is not found either.
+    auto below = [&match](auto& self, Node& n) -> Component* {
+        if (!n.ActiveSelf() || n.destroyPending_) return nullptr;
+        for (auto& c : n.Components())
+            if (!c->destroyPending_ && match(*c)) return c.get();
+        for (size_t i = 0; i < n.ChildCount(); ++i)
+            if (Component* found = self(self, *n.Child(i))) return found;
+        return nullptr;
+    };
+    for (Scene* scene : LoadedScenes())
+        for (size_t i = 0; i < scene->roots_.size(); ++i)
+            if (Component* found = below(below, *scene->roots_[i])) return found;
     return nullptr;
 }
 
