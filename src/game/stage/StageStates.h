@@ -1,0 +1,86 @@
+#pragma once
+// The stage states. Each does its work when it starts and ends and through one-shot delays;
+// the two play states also hear the tap area and the scoring.
+#include "game/play/Scoring.h"
+#include "game/play/TapArea.h"
+#include "game/stage/StageState.h"
+
+namespace sudsy {
+
+class StageMain final : public StageState {
+public:
+    using StageState::StageState;
+    void StateStart() override;
+    void StateEnd() override;
+    eStageState StateNow() const override { return eStageState::MainUI; }
+};
+
+class StageTutorial final : public StageState {
+public:
+    using StageState::StageState;
+    void StateStart() override;
+    eStageState StateNow() const override { return eStageState::Tutorial; }
+};
+
+// What GamePlay and ContinuePlay share: the tap and score observers and the way to Fail.
+class PlayStateBase : public StageState, public TapArea::iTapAreaObserve, public Scoring::iScoreObserver {
+public:
+    explicit PlayStateBase(IStateObject* stageManager);
+    void Tap() override;
+    void UnTap() override;
+    void NotifiedScore(int32_t) override {}
+    void NotifiedBlood(int32_t blood) override;
+    void StateEnd() override;
+
+protected:
+    void StartAttacking();
+    // Blood 0 or less: the pause popup holds the stage (Pause changes nothing), otherwise Fail.
+    virtual void FailPath() = 0;
+    virtual void PlayFailSound() {}
+};
+
+class GamePlay final : public PlayStateBase {
+public:
+    using PlayStateBase::PlayStateBase;
+    void StateStart() override;
+    void StateEnd() override;
+    eStageState StateNow() const override { return eStageState::GamePlay; }
+
+private:
+    void FailPath() override;
+    void PlayFailSound() override;
+};
+
+class ContinuePlay final : public PlayStateBase {
+public:
+    using PlayStateBase::PlayStateBase;
+    void StateStart() override;
+    eStageState StateNow() const override { return eStageState::ContinuePlay; }
+
+private:
+    void FailPath() override;
+};
+
+class Fail final : public StageState {
+public:
+    using StageState::StageState;
+    void StateStart() override;
+    eStageState StateNow() const override { return eStageState::Fail; }
+};
+
+class WaitRevive final : public StageState {
+public:
+    using StageState::StageState;
+    void StateStart() override;
+    eStageState StateNow() const override { return eStageState::WaitRevive; }
+};
+
+class WaitReward final : public StageState {
+public:
+    using StageState::StageState;
+    void StateStart() override;
+    void StateEnd() override;
+    eStageState StateNow() const override { return eStageState::WaitReward; }
+};
+
+}  // namespace sudsy
