@@ -30,7 +30,7 @@ public:
     void OnDestroy() override;
 
     void Init();
-    void Notified(int64_t progress) override {}
+    void Notified(int64_t) override {}
     void ShowMain(bool enabled);
     void ShowPlay(bool enabled);
     void PauseUnable(bool enable);

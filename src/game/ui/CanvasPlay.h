@@ -21,6 +21,7 @@ public:
     std::string_view TypeName() const override { return kTypeName; }
 
     void Start() override;
+    void OnDestroy() override;
     void Show(bool enabled);
     void NotifiedScore(int32_t score) override;
     void NotifiedBlood(int32_t blood) override;

@@ -38,7 +38,7 @@ public:
     // The easing asset: from the resource station's cache when it is there (it is once the
     // preload has run). Otherwise null for now, and a load is started whose result is kept for
     // the next opening; the main thread never waits.
-    std::shared_ptr<AnimationCurveSO> AnimationCurveSO();
+    std::shared_ptr<sudsy::AnimationCurveSO> AnimationCurveSO();
 
     // The opening animation: `popup` grows from nothing to full scale in 0.5 s, eased by the
     // curve (linear while the curve is not there yet); `action` runs at the end.

@@ -38,12 +38,12 @@ public:
     void Notified(int64_t) override {}
     // The earned cat by score (none below the first condition); fills the display, then adds it.
     void ChangeCatInfo(int32_t score);
-    void RefreshCatInfo(int32_t catID);
+    void RefreshCatInfo(const std::string& catID);
     void ChangeShareState(bool isShare);
     void ChangeLogoAndShow(bool isShow);
     void ShowAds(bool isShow);
-    // The id ChangeCatInfo picked last (-1 before any).
-    int32_t LastEarnedCat() const { return lastEarned_; }
+    // The id ChangeCatInfo picked last ("" before any).
+    const std::string& LastEarnedCat() const { return lastEarned_; }
 
     engine::Ref<engine::Button> close;
     engine::Ref<engine::Button> share;
@@ -58,7 +58,9 @@ public:
 
 private:
     void Refresh();
-    int32_t lastEarned_ = -1;
+    std::string lastEarned_;
+    engine::Task<void> ChangeCatInfoAsync(int32_t score);
+    engine::Task<void> RefreshCatInfoAsync(std::string catID);
     bool registered_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -86,18 +87,18 @@ public:
     // ---- lookups that log what is missing ----
     template <class T>
     static T* Find(engine::Node* root, std::string_view path) {
-        engine::Node* node = FindLogged(root, path, T::kTypeName, false);
+        engine::Node* node = FindLogged(root, path, typeid(T), false);
         return node ? node->GetComponent<T>() : nullptr;
     }
     template <class T>
     static T* FindRect(engine::Node* rect, std::string_view path) {
-        engine::Node* node = FindLogged(rect, path, T::kTypeName, true);
+        engine::Node* node = FindLogged(rect, path, typeid(T), true);
         return node ? node->GetComponent<T>() : nullptr;
     }
     template <class T>
     static std::vector<T*> FindChildrens(engine::Node* root, std::string_view path) {
         std::vector<T*> found;
-        engine::Node* node = FindLogged(root, path, T::kTypeName, false);
+        engine::Node* node = FindLogged(root, path, typeid(T), false);
         if (node) CollectActive(node, [&found](engine::Node& n) {
             if (T* c = n.GetComponent<T>()) found.push_back(c);
         });
@@ -112,7 +113,7 @@ public:
     static void ResetRegistry();
 
 private:
-    static engine::Node* FindLogged(engine::Node* root, std::string_view path, std::string_view type, bool rect);
+    static engine::Node* FindLogged(engine::Node* root, std::string_view path, const std::type_info& type, bool rect);
     static void CollectActive(engine::Node* root, const std::function<void(engine::Node&)>& visit);
     static engine::Task<GUIBase*> Load(eUI kind, std::string name);
     // The active popups in the subtree of `root`, parents before children.
