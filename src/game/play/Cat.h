@@ -119,8 +119,10 @@ private:
     std::vector<std::string> BubbleName;
     std::string bubbleName;
     std::string lightSpriteName_;
+    // Raised by every recovery, so an object still on its way for an earlier pose goes back.
+    int catGeneration_ = 0, bubbleGeneration_ = 0, lightGeneration_ = 0;
+    int poseIndex_ = 0;
     StageManager* stageMgr = nullptr;
-    bool registered_ = false;
 };
 
 }  // namespace sudsy

@@ -138,6 +138,8 @@ private:
     void NextCycle();
     void ScheduleRepeat(float firstDelay);
     int PlayBlood() const;
+    // Whether the stage is in a play state (true without a stage, as in a bare test scene).
+    bool InPlay() const;
 
     engine::Ref<engine::Animator> humanAnime;
     std::shared_ptr<const ProbabilityTable> probabilityTable;
@@ -154,6 +156,8 @@ private:
     engine::Disposable hitDisposable, delayDisposable;
     bool isupdate = false;
     bool registered_ = false;
+    // Grows with every RepeatAnimate: a late count or next cycle of an earlier play is dropped.
+    int playEpoch_ = 0;
     StageManager* stageMgr = nullptr;
     AnimeStateContext animeStateContext;
 };

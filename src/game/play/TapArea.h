@@ -17,6 +17,8 @@ class Node;
 
 namespace sudsy {
 
+class StageManager;
+
 struct TapAreaInterfaces {
     class iTapAreaObserve {
     public:
@@ -62,6 +64,8 @@ public:
     void FixedUpdateDo() override {}
 
     bool IsClick() const { return isClick; }
+    // The stage whose cat the hold check sets back (the stage manager sets itself here).
+    void SetStageManager(StageManager* stage) { stageMgr = stage; }
     float ClickTime() const { return clickTime; }
 
     void Awake() override;
@@ -79,6 +83,7 @@ private:
     bool isClick = false;
     bool spaceHeld_ = false;
     bool dpiRegistered_ = false;
+    StageManager* stageMgr = nullptr;
     ObserverList<iTapAreaObserve> tapObs;
 };
 

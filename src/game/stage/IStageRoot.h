@@ -10,6 +10,10 @@
 #include "game/audio/SoundName.h"
 #include "game/ui/eUI.h"
 
+namespace engine {
+class Node;
+}
+
 namespace sudsy {
 
 class TapArea;
@@ -31,6 +35,8 @@ public:
     virtual void PlayTapAnime() = 0;
     virtual void SetTapAnimeLayerWeight(int layer, float weight) = 0;
     virtual void RateRule() = 0;
+    // The game root's own node (parent of the hit-result labels).
+    virtual engine::Node* GameTrans() = 0;
     virtual void ShowReviveParticle() = 0;
 
     // ---- popups ----

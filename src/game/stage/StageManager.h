@@ -77,6 +77,8 @@ public:
     Human* GetHuman() const { return human; }
     const std::shared_ptr<const ValueTable>& GetValueTable() const { return valueTable; }
     IStageRoot& Root() { return *root; }
+    // Watched by delayed actions: expired once the manager is gone.
+    std::weak_ptr<int> Lifetime() const { return lifetime_; }
 
     // ---- forwarding to the cat ----
     void Struggle();
@@ -115,6 +117,9 @@ public:
 
 private:
     void Initialized(std::shared_ptr<const ValueTable> table);
+
+    // Delayed actions hold a weak copy, so they do nothing once the manager is gone.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 
     std::unique_ptr<IStageRoot> root;
     std::shared_ptr<const ValueTable> valueTable;

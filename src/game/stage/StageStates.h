@@ -31,12 +31,19 @@ public:
     void NotifiedScore(int32_t) override {}
     void NotifiedBlood(int32_t blood) override;
     void StateEnd() override;
+    // The pause popup has closed: a fail path that the popup held goes on now.
+    void PauseClosed();
 
 protected:
     void StartAttacking();
-    // Blood 0 or less: the pause popup holds the stage (Pause changes nothing), otherwise Fail.
-    virtual void FailPath() = 0;
+    // Blood 0 or less: the pause popup holds the stage (Pause changes nothing), otherwise GoFail.
+    void FailPath();
+    virtual void GoFail() = 0;
     virtual void PlayFailSound() {}
+    // Later zero-blood notifications (a super strike already on its way) do not start a
+    // second Fail: one loss, one Fail, one revive offer.
+    bool failing_ = false;
+    bool heldByPause_ = false;
 };
 
 class GamePlay final : public PlayStateBase {
@@ -47,7 +54,7 @@ public:
     eStageState StateNow() const override { return eStageState::GamePlay; }
 
 private:
-    void FailPath() override;
+    void GoFail() override;  // after 1 second
     void PlayFailSound() override;
 };
 
@@ -58,7 +65,7 @@ public:
     eStageState StateNow() const override { return eStageState::ContinuePlay; }
 
 private:
-    void FailPath() override;
+    void GoFail() override;  // at once
 };
 
 class Fail final : public StageState {
