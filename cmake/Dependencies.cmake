@@ -10,9 +10,10 @@ find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(GMPXX REQUIRED IMPORTED_TARGET gmpxx gmp)
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 
 add_library(sudsy_deps INTERFACE)
 target_link_libraries(sudsy_deps INTERFACE
   SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
   nlohmann_json::nlohmann_json fmt::fmt box2d::box2d SQLite::SQLite3
-  PkgConfig::SNDFILE PkgConfig::GMPXX Threads::Threads)
+  PkgConfig::SNDFILE PkgConfig::GMPXX PkgConfig::XXHASH Threads::Threads)

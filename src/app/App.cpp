@@ -14,6 +14,8 @@
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/FrameServices.h"
+#include "app/GameRun.h"
+#include "app/TraceSink.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentRoot.h"
 #include "engine/audio/AudioSystem.h"
@@ -98,12 +100,14 @@ void ApplySettings(engine::Engine& engine, const std::filesystem::path& contentR
         std::make_unique<engine::DesktopReviewService>(device, loaded.settings.reviewStorePage));
 }
 
-// What the run shows: the demo screen, or (for now) nothing.
+// What the run shows: the engine's demo screen, or the game from its start-up scene.
 void StartContent(engine::Engine& engine, const AppOptions& options) {
     if (options.demo) BuildDemo(engine, ContentRoot(options));
+    else StartGame(engine);
 }
 
-void PrintSummary(engine::Engine& engine, const AppOptions& options) {
+void PrintSummary(engine::Engine& engine, const AppOptions& options, const TraceSink& trace) {
+    const GameSummary game = SummariseGame();
     nlohmann::ordered_json summary;
     summary["frames"] = engine.time().FrameCount() + 1;
     summary["gameSeconds"] = Tidy(engine.time().GameTime());
@@ -111,11 +115,16 @@ void PrintSummary(engine::Engine& engine, const AppOptions& options) {
     summary["seed"] = options.seed;
     summary["errors"] = engine.log().ErrorCount();
     summary["warnings"] = engine.log().WarningCount();
+    summary["stage"] = game.stage;
+    summary["score"] = game.score;
+    summary["blood"] = game.blood;
+    summary["plays"] = game.plays;
+    summary["trace"] = trace.Hex();
     fmt::print("{}\n", summary.dump());
     std::fflush(stdout);
 }
 
-int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::InputScript script) {
+int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::InputScript script, const TraceSink& trace) {
     auto platform = std::make_unique<engine::HeadlessPlatform>(ScreenOf(options));
     engine::HeadlessPlatform& headless = *platform;
     engine.SetPlatform(std::move(platform));
@@ -136,9 +145,12 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     const int64_t frames = options.frames
                                ? *options.frames
                                : static_cast<int64_t>(std::llround(options.seconds.value_or(10.0) * 60.0));
-    engine.RunFrames(frames);
+    QuitWatch quit(engine);
+    for (int64_t i = 0; i < frames && !quit.ShouldStop(); ++i) engine.RunFrame();
+    // The end of a headless run is the application's quit: the game saves.
+    quit.Finish();
     ReportMissedScreenshots(engine, options, *taken);
-    PrintSummary(engine, options);
+    PrintSummary(engine, options, trace);
     return 0;
 }
 
@@ -159,12 +171,14 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     ScheduleScreenshots(engine, options, taken);
 
     int64_t frames = 0;
-    while (!engine.QuitRequested()) {
+    QuitWatch quit(engine);
+    while (!quit.ShouldStop()) {
         if (options.frames && frames >= *options.frames) break;
         if (options.seconds && engine.time().RealTime() >= *options.seconds) break;
         engine.RunFrame();
         ++frames;
     }
+    quit.Finish();
     ReportMissedScreenshots(engine, options, *taken);
     return 0;
 }
@@ -209,13 +223,15 @@ int Main(int argc, char** argv) {
     }
 
     engine::Engine engine({options.seed});
-    if (!SetUpLog(engine, options)) return kUsageError;
     ConfigureDevice(engine, options);
+    auto& trace = static_cast<TraceSink&>(engine.log().AddSink(
+        std::make_unique<TraceSink>(engine.Service<engine::Device>().DataFolder().string())));
+    if (!SetUpLog(engine, options)) return kUsageError;
     const std::filesystem::path contentRoot = ContentRoot(options);
     engine.Service<engine::AssetStore>().SetContentRoot(contentRoot);  // --content reaches the game's loads
     ApplySettings(engine, contentRoot);
     InstallPersistentServices(engine);
-    if (options.headless) return RunHeadless(engine, options, std::move(script));
+    if (options.headless) return RunHeadless(engine, options, std::move(script), trace);
     return RunWindowed(engine, options);
 }
 
