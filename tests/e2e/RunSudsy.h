@@ -48,6 +48,11 @@ inline RunResult RunSudsy(const std::vector<std::string>& args, const std::files
                       " && SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
                       Quote(SUDSY_EXECUTABLE);
     for (const auto& a : args) cmd += " " + Quote(a);
+    // A run that names no data folder of its own keeps its saves in the test's folder, never
+    // in the user's.
+    bool ownData = false;
+    for (const auto& a : args) ownData = ownData || a == "--data-dir" || a == "--help";
+    if (!ownData) cmd += " --data-dir " + Quote((work / "data").string());
     cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
     const int raw = std::system(cmd.c_str());
     RunResult r;

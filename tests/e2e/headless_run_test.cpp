@@ -25,7 +25,8 @@ TEST(HeadlessRun, PrintsOneSummaryLine) {
     const auto s = Summary(RunSudsy({"--headless", "--frames", "90", "--seed", "7", "--data-dir", "data"}, dir.path));
     std::vector<std::string> keys;
     for (const auto& [k, v] : s.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"frames", "gameSeconds", "realSeconds", "seed", "errors", "warnings"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"frames", "gameSeconds", "realSeconds", "seed", "errors", "warnings",
+                                              "stage", "score", "blood", "plays", "trace"}));
     EXPECT_EQ(s["frames"], 90);
     EXPECT_EQ(s["gameSeconds"], 1.5);
     EXPECT_EQ(s["seed"], 7);
