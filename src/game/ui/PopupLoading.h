@@ -24,6 +24,10 @@ public:
 
     engine::Ref<engine::RawImage> RawImageBlock;
     engine::Ref<engine::Image> ImageLoading;
+
+private:
+    void Spin();
+    bool spinning_ = false;
 };
 
 }  // namespace sudsy
