@@ -95,7 +95,7 @@ TEST_F(UIArtTest, TheUIAtlasHoldsEveryPictureTheScreensAndPopupsName) {
                            "IconCollection", "IconPause", "IconClose", "IconShare", "IconReplay", "IconHome", "IconAd", "Panel",
                            "PanelSmall", "PanelTitle", "Tile", "BarTrack", "BarFill", "Switch_MusicOn", "Switch_MusicOff",
                            "Switch_SoundOn", "Switch_SoundOff", "Star_On", "Star_Off", "LoadingMark", "NewTip", "Light",
-                           "Tutorial1", "Tutorial2", "Tutorial3", "White"};
+                           "Tutorial1", "Tutorial2", "Tutorial3", "White", "BubbleBig"};
     for (const char* name : names) {
         auto s = atlas->GetSprite(name);
         ASSERT_NE(s, nullptr) << name;
