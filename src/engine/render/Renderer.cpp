@@ -138,6 +138,14 @@ void Renderer::Draw(RenderDevice& device) {
     Collect();
     const Vec2 screen = device.ScreenSize();
     device.Clear(camera_ ? camera_->BackgroundColor() : Color::Black());
+    // Few canvases: an insertion sort keeps equals in hierarchy order without allocating.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j - 1]->SortingOrder() > canvases_[j]->SortingOrder(); --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
+    // Root canvases sorted below 0 are backdrops: drawn before the world, which goes over them.
+    size_t behind = 0;
+    while (behind < canvases_.size() && canvases_[behind]->SortingOrder() < 0) DrawCanvas(*canvases_[behind++], device, screen);
+    device.SetClip(std::nullopt);
     if (camera_) {
         quads_.clear();
         for (const IWorldDrawable* d : drawables_) d->CollectWorldQuads(quads_);
@@ -161,11 +169,7 @@ void Renderer::Draw(RenderDevice& device) {
             device.DrawQuad(s.texture, {s.x, s.y, s.width, s.height}, corners, q.color);
         }
     }
-    // Few canvases: an insertion sort keeps equals in hierarchy order without allocating.
-    for (size_t i = 1; i < canvases_.size(); ++i)
-        for (size_t j = i; j > 0 && canvases_[j - 1]->SortingOrder() > canvases_[j]->SortingOrder(); --j)
-            std::swap(canvases_[j - 1], canvases_[j]);
-    for (Canvas* canvas : canvases_) DrawCanvas(*canvas, device, screen);
+    for (size_t i = behind; i < canvases_.size(); ++i) DrawCanvas(*canvases_[i], device, screen);
     device.SetClip(std::nullopt);
     device.Finish();
     ++stats_.framesDrawn;
