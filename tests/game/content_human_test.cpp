@@ -158,6 +158,8 @@ TEST_F(HumanContentTest, AStrikeWindsUpThenTouchesTheCatOnceWhileTheHandIsDown) 
     };
     engine::Node* hand = human->Find("LeftArm/Forearm/Hand");
     ASSERT_NE(hand, nullptr);
+    auto* alert = human->Find("LeftArm/Forearm/Hand/Alert")->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(alert, nullptr);
     for (const Case& c : {Case{"Hit", 0.4f, 0.55f}, Case{"Hit_15", 0.33f, 0.45f}, Case{"Hit_2", 0.3f, 0.4f}}) {
         SCOPED_TRACE(c.state);
         animator->Play("HitIdle", 1, 0);
@@ -166,7 +168,7 @@ TEST_F(HumanContentTest, AStrikeWindsUpThenTouchesTheCatOnceWhileTheHandIsDown) 
         const float restY = hand->Position().y;
         animator->Play(c.state, 1, 0);
         Strike s;
-        bool was = false;
+        bool was = false, warned = false, warnedWhileDown = false;
         int frame = 0;
         for (; frame < 90 && (frame < 2 || !animator->IsName(1, "HitIdle")); ++frame) {
             Frames(1);
@@ -174,6 +176,9 @@ TEST_F(HumanContentTest, AStrikeWindsUpThenTouchesTheCatOnceWhileTheHandIsDown) 
             if (on && !was) ++s.windows, s.firstOn = s.firstOn < 0 ? frame : s.firstOn;
             if (on) s.lastOn = frame;
             if (s.firstOn < 0) s.peakRise = std::max(s.peakRise, hand->Position().y - restY);
+            // The tension marks round the raised hand say "now", and are gone once it is down.
+            if (s.firstOn < 0) warned = warned || alert->GetColor().a > 0.8f;
+            if (on) warnedWhileDown = warnedWhileDown || alert->GetColor().a > 0.05f;
             was = on;
         }
         EXPECT_TRUE(animator->IsName(1, "HitIdle")) << "a strike goes back to the idle hand";
@@ -185,6 +190,8 @@ TEST_F(HumanContentTest, AStrikeWindsUpThenTouchesTheCatOnceWhileTheHandIsDown) 
         EXPECT_GE(down, 0.12f);
         EXPECT_LE(down, 0.2f);
         EXPECT_GT(s.peakRise, 1.5f) << "the wind-up lifts the hand well clear of the cat";
+        EXPECT_TRUE(warned);
+        EXPECT_FALSE(warnedWhileDown);
         Frames(2);  // the physics step reports the last contact change
         EXPECT_EQ(contacts->enters, 1);
     }

@@ -28,6 +28,7 @@ sprites += [{"name": "Hand_Open", "source": "Human/Hand_Open.svg", "pivot": [0.9
             {"name": "Hand_Super", "source": "Human/Hand_Super.svg", "pivot": [0.9462, 0.5]},
             {"name": "Fx_Soap", "source": "Human/Fx_Soap.svg"},
             {"name": "Fx_Line", "source": "Human/Fx_Line.svg"},
+            {"name": "Fx_Alert", "source": "Human/Fx_Alert.svg", "pivot": [0.5, 0.27]},
             {"name": "Star_Blue", "source": "Human/Star_Blue.svg"},
             {"name": "Star_Red", "source": "Human/Star_Red.svg"},
             {"name": "Fx_Shower1", "source": "Human/Fx_Shower1.svg", "pivot": [0.9375, 0.9385]},
@@ -72,6 +73,7 @@ GROUP, HLEFT, HSLEEVE = HAND + "/HandGroup", HAND + "/HandGroup/HandLeft", HAND 
 B1, B2, LINE, HIT = GROUP + "/Bubble1", GROUP + "/Bubble2", HAND + "/EffectLine", HAND + "/HitBox"
 SLEEVE, GLOW = "LeftArm/Sleeve", "Body/Face/EyeGlow"
 SHOWER = HAND + "/Shower"
+ALERT = "LeftArm/Forearm/Hand/Alert"
 
 class Clip:
     def __init__(self, length, loop):
@@ -96,8 +98,16 @@ class Clip:
              {"length": self.length, "loop": self.loop, "tracks": list(self.tracks.values())})
 
 def hand_clip(length, loop, arm_keys, hit=None, slap=None, lines=None, soap=None, big=None, glow=None,
-              hand_scale=None, sleeve=None):
+              hand_scale=None, sleeve=None, alert=None):
     c = Clip(length, loop)
+    c.key(ALERT, "alpha", 0, 0.0)
+    c.key(ALERT, "localScale", 0, [0.6, 0.6])
+    # beyond the fingertips: further out for the big soapy hand
+    c.key(ALERT, "localPosition", 0, [-2.55, 0] if big else [-1.45, 0])
+    if alert:
+        t0, t1, t2 = alert  # appears, fully there, gone
+        c.key(ALERT, "alpha", t0, 0.0); c.key(ALERT, "alpha", t0 + 0.05, 1.0); c.key(ALERT, "alpha", t2 - 0.03, 1.0); c.key(ALERT, "alpha", t2, 0.0)
+        c.key(ALERT, "localScale", t0, [0.6, 0.6]); c.key(ALERT, "localScale", t1, [1.1, 1.1]); c.key(ALERT, "localScale", t2, [1.0, 1.0])
     for t, n in arm_keys: c.arm(t, n)
     # the striking box is on only while the hand is down
     c.key(HIT, "active", 0, False)
@@ -144,13 +154,13 @@ hand_clip(1.0, True, [(0, "idle"), (0.5, "idle_up"), (1.0, "idle")]).save("HitSu
 hand_clip(1.0, True, [(0, "idle"), (0.5, "idle_up"), (1.0, "idle")], glow=[(0, 0.6), (0.5, 0.9), (1.0, 0.6)]).save("HitSuperIdleWithEye")
 # a normal strike: up and back (0.45 s), down (0.07 s), on the cat (0.18 s), back
 hand_clip(0.95, False, [(0, "idle"), (0.3, "up"), (0.38, "up2"), (0.45, "up"), (0.52, "down"), (0.61, "down2"), (0.7, "down"), (0.95, "idle")],
-          hit=(0.5, 0.68), slap=(0.46, 0.74), lines=(0.44, 0.47, 0.53, 0.62), soap=(0.5, 0.64, 0.82, 1.1)).save("Hit")
+          hit=(0.5, 0.68), slap=(0.46, 0.74), lines=(0.44, 0.47, 0.53, 0.62), soap=(0.5, 0.64, 0.82, 1.1), alert=(0.24, 0.34, 0.46)).save("Hit")
 # the blue angry strike: quicker, higher
 hand_clip(0.78, False, [(0, "idle"), (0.24, "upmad"), (0.31, "upmad2"), (0.38, "upmad"), (0.44, "down"), (0.52, "down2"), (0.58, "down"), (0.78, "idle")],
-          hit=(0.42, 0.58), slap=(0.39, 0.62), lines=(0.37, 0.4, 0.45, 0.52), soap=(0.42, 0.55, 0.7, 1.15)).save("Hit_15")
+          hit=(0.42, 0.58), slap=(0.39, 0.62), lines=(0.37, 0.4, 0.45, 0.52), soap=(0.42, 0.55, 0.7, 1.15), alert=(0.18, 0.28, 0.39)).save("Hit_15")
 # the red angry strike: the quickest (its attacks come every 0.5 s or more)
 hand_clip(0.56, False, [(0, "idle"), (0.2, "upmad"), (0.27, "upmad2"), (0.34, "upmad"), (0.39, "down"), (0.45, "down2"), (0.5, "down"), (0.56, "idle")],
-          hit=(0.355, 0.5), slap=(0.34, 0.54), lines=(0.32, 0.35, 0.4, 0.46), soap=(0.37, 0.47, 0.56, 1.15)).save("Hit_2")
+          hit=(0.355, 0.5), slap=(0.34, 0.54), lines=(0.32, 0.35, 0.4, 0.46), soap=(0.37, 0.47, 0.56, 1.15), alert=(0.14, 0.24, 0.34)).save("Hit_2")
 # the super wind-up: the big soapy hand raised high, trembling until the strike
 def trembling(start, end, a, b, c_):
     keys, t, i = [], start, 0
@@ -159,8 +169,8 @@ def trembling(start, end, a, b, c_):
         t += 0.1; i += 1
     return keys
 show = [(0, "idle"), (0.45, "sup")] + trembling(0.55, 2.0, "sup2", "sup3", "sup")
-hand_clip(2.0, False, show, big=(0.2, None), hand_scale=[(0.2, 1.0), (0.45, 1.3)], sleeve=[(0.45, 1.2)]).save("HitSuperShow")
-hand_clip(2.0, False, show, big=(0.2, None), hand_scale=[(0.2, 1.0), (0.45, 1.3)], sleeve=[(0.45, 1.2)],
+hand_clip(2.0, False, show, big=(0.2, None), hand_scale=[(0.2, 1.0), (0.45, 1.3)], sleeve=[(0.45, 1.2)], alert=(0.3, 0.5, 2.0)).save("HitSuperShow")
+hand_clip(2.0, False, show, big=(0.2, None), hand_scale=[(0.2, 1.0), (0.45, 1.3)], sleeve=[(0.45, 1.2)], alert=(0.3, 0.5, 2.0),
           glow=[(0.1, 0.0), (0.4, 1.0), (0.6, 0.7), (0.8, 1.0), (1.0, 0.7), (1.2, 1.0), (1.4, 0.7), (1.6, 1.0), (2.0, 1.0)]).save("HitSuperShowWithEye")
 # the super strike: down in 0.07 s, on the cat 0.18 s, a big splash
 sup = [(0, "sup"), (0.07, "sdown"), (0.2, "sdown2"), (0.36, "sdown"), (0.7, "idle")]
@@ -318,6 +328,7 @@ tree = {
                     # held at the end, its water falling straight down onto the cat
                     {"name": "Shower", "active": False, "position": [-0.25, 0.1], "scale": [1.2, 1.2], "rotation": round(-(idle[0] + idle[1] + idle[2]), 2),
                      "components": [spr("Fx_Shower1", 12)]},
+                    {"name": "Alert", "position": [-1.45, 0.0], "rotation": 90, "components": [spr("Fx_Alert", 12, "FFFFFF00")]},
                     {"name": "EffectLine", "position": [-0.6, 0.9], "rotation": 0, "components": [spr("Fx_Line", 12, "FFFFFF00")]},
                     {"name": "HitBox", "active": False, "position": [-0.6, 0],
                      "components": [{"type": "BoxCollider2D", "fields": {"isTrigger": True, "size": [1.1, 0.75]}}]},

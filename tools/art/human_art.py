@@ -241,3 +241,15 @@ def shower(frame):
     return svg(160, 260, b)
 write(ROOT + "Fx_Shower1.svg", shower(0))
 write(ROOT + "Fx_Shower2.svg", shower(1))
+# the tension marks round the raised hand at the top of a wind-up: the strike is coming
+import math as _m
+def alert():
+    b = ""
+    for i in range(5):
+        a = _m.radians(-90 + (i - 2) * 36)
+        x0, y0 = 80 + 38 * _m.cos(a), 80 + 38 * _m.sin(a)
+        x1, y1 = 80 + 70 * _m.cos(a), 80 + 70 * _m.sin(a)
+        d = f"M{x0:.1f} {y0:.1f} L{x1:.1f} {y1:.1f}"
+        b += p(d, "none", OUT, 20) + p(d, "none", "#FF5A5F", 10)
+    return svg(160, 110, b)
+write(ROOT + "Fx_Alert.svg", alert())
