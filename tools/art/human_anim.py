@@ -37,9 +37,9 @@ with open(A + "/Atlas/HumanAtlas.spriteatlas", "w") as f:
     f.write('{\n  "padding": 2,\n  "sprites": [\n' + ",\n".join("    " + json.dumps(s) for s in sprites) + "\n  ]\n}\n")
 
 # ---------------- the arm rig ----------------
-S = (1.95, 8.3)          # shoulder, from the tub's base line
+S = (1.65, 8.3)          # shoulder, from the tub's base line
 L1, L2 = 1.5, 1.4        # upper arm, forearm
-BODY = (3.5, 0.0)
+BODY = (3.2, 0.0)
 FACE = (-0.3, 10.22)     # under Body
 def ang(v): return math.degrees(math.atan2(v[1], v[0]))
 def ik(w, hand_dir, prev=None):
