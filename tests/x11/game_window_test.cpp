@@ -1,6 +1,6 @@
 // The game in a real window: start from the main screen, press through the tutorial, play with
 // the space bar until the cat runs out of soap, decline the revive, see the result; then the
-// window's close saves and the process ends with status 0.
+// application's quit (SIGTERM) saves and the process ends with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -77,7 +77,7 @@ private:
     std::filesystem::path shots_;
 };
 
-TEST(GameWindow, StartTutorialPlayLossResultAndTheCloseSaves) {
+TEST(GameWindow, StartTutorialPlayLossResultAndTheQuitSaves) {
     if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     Xvfb x(1200, 2048);
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
@@ -120,10 +120,11 @@ TEST(GameWindow, StartTutorialPlayLossResultAndTheCloseSaves) {
     const auto result = w.Shot("result");
     EXPECT_TRUE(w.At(result, 380, 1420).Green());
 
-    // Closing the window is the application's quit: it saves and ends cleanly.
-    xdo.Run({"windowclose", window});
+    // SIGTERM is the application's quit (as closing the window is; this xdotool cannot ask a
+    // window to close without destroying it): it saves and ends cleanly.
+    ::kill(game.Pid(), SIGTERM);
     const auto status = game.Wait(15000ms);
-    ASSERT_TRUE(status.has_value()) << "still running after the window closed";
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
     EXPECT_EQ(*status, 0);
     // The next start reads the play back from the saved slots.
     const std::string summary = Capture({SUDSY_EXECUTABLE, "--headless", "--frames", "60", "--data-dir", data.string()});
