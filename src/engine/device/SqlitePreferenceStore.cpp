@@ -182,7 +182,7 @@ bool SqlitePreferenceStore::Save() {
 }
 
 void UseSqlitePreferences(Engine& engine) {
-    const fs::path file = engine.Service<Device>().DataFolder() / SqlitePreferenceStore::kFileName;
+    const fs::path file = engine.Service<Device>().WritableDataFolder() / SqlitePreferenceStore::kFileName;
     engine.SetService<PreferenceStore>(std::make_unique<SqlitePreferenceStore>(file));
 }
 

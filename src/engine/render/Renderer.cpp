@@ -63,7 +63,7 @@ Renderer::~Renderer() = default;
 Vec2 Renderer::ScreenSize() const { return engine_.platform().ScreenSize(); }
 
 void Renderer::RequestScreenshot(std::filesystem::path file, ScreenshotDone done) {
-    if (file.is_relative()) file = engine_.Service<Device>().DataFolder() / file;
+    if (file.is_relative()) file = engine_.Service<Device>().WritableDataFolder() / file;
     pending_.push_back({std::move(file), std::move(done)});
 }
 
