@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -26,34 +27,57 @@ TEST(WorkerPoolLoop, EveryItemRunsOnceWhateverTheCount) {
     }
 }
 
+// A flag threads wait on; the long limit only turns a fault into a failure instead of a hang.
+class Gate {
+public:
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool Wait() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 20s, [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
 TEST(WorkerPoolLoop, FreeThreadsTakeItemsAlongsideTheCaller) {
     WorkerPool pool(3);
+    const auto caller = std::this_thread::get_id();
     std::mutex m;
     std::set<std::thread::id> threads;
+    Gate both;
     pool.ForEach(12, [&](size_t) {
-        std::this_thread::sleep_for(10ms);  // long enough for the free threads to join in
-        std::lock_guard lock(m);
-        threads.insert(std::this_thread::get_id());
+        {
+            std::lock_guard lock(m);
+            threads.insert(std::this_thread::get_id());
+            if (threads.count(caller) && threads.size() > 1) both.Open();
+        }
+        both.Wait();  // each item holds its thread until the caller and a pool thread have one
     });
     EXPECT_GT(threads.size(), 1u);
-    EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u) << "the caller works too";
+    EXPECT_EQ(threads.count(caller), 1u) << "the caller works too";
 }
 
 TEST(WorkerPoolLoop, ALoopStartedOnAWorkerFinishesWhenEveryOtherWorkerIsBusy) {
     WorkerPool pool(2);
-    std::atomic<bool> release{false}, finished{false};
+    Gate release, finished;
     std::atomic<int> runs{0};
-    pool.Submit([&] {
-        while (!release) std::this_thread::sleep_for(1ms);  // the other worker stays busy
-    });
+    pool.Submit([&] { release.Wait(); });  // the other worker stays busy
     pool.Submit([&] {
         pool.ForEach(5, [&](size_t) { ++runs; });
-        finished = true;
+        finished.Open();
     });
-    for (int i = 0; i < 2000 && !finished; ++i) std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(finished.load());
+    EXPECT_TRUE(finished.Wait());
     EXPECT_EQ(runs.load(), 5);
-    release = true;
+    release.Open();
 }
 
 TEST(WorkerPoolLoop, AFailingItemIsRethrownAfterTheOthersRan) {
@@ -74,26 +98,29 @@ TEST(WorkerPoolLoop, AFailingItemIsRethrownAfterTheOthersRan) {
 TEST(WorkerPoolLoop, AThreadThatWaitsCanHelpWithALoopUnderWay) {
     WorkerPool pool(1);
     EXPECT_FALSE(pool.HelpOne()) << "nothing under way";
-    std::atomic<bool> release{false};
-    pool.Submit([&] {
-        while (!release) std::this_thread::sleep_for(1ms);  // the one worker is busy
-    });
+    Gate release, helpedOnce;
+    pool.Submit([&] { release.Wait(); });  // the one worker is busy
     std::atomic<int> helped{0};
     static thread_local bool waitingThread = false;
     std::thread looper([&] {
         pool.ForEach(40, [&](size_t) {
-            std::this_thread::sleep_for(1ms);
-            if (waitingThread) ++helped;
+            if (waitingThread) {
+                ++helped;
+                helpedOnce.Open();
+            } else {
+                helpedOnce.Wait();  // the loop stays under way until the waiting thread has helped
+            }
         });
     });
     std::thread waiting([&] {
         waitingThread = true;
-        for (int i = 0; i < 2000 && helped == 0; ++i)
-            if (!pool.HelpOne()) std::this_thread::sleep_for(1ms);
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (helped == 0 && std::chrono::steady_clock::now() < giveUp)
+            if (!pool.HelpOne()) std::this_thread::yield();
     });
     waiting.join();
     looper.join();
-    release = true;
+    release.Open();
     EXPECT_GT(helped.load(), 0);
 }
 
