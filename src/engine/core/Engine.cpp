@@ -22,6 +22,8 @@ Engine::Engine(Config config)
       platform_(std::make_unique<HeadlessPlatform>()) {
     assert(!g_current && "only one Engine runs at a time");
     g_current = this;
+    Log::SetCurrent(&log_);
+    Scheduler::SetCurrent(&scheduler_);
     log_.SetFrameSource(time_.FrameCounter());
     events_.reserve(64);
 }
@@ -36,6 +38,8 @@ Engine::~Engine() {
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
     services_.clear();
     g_current = nullptr;
+    Scheduler::SetCurrent(nullptr);
+    Log::SetCurrent(nullptr);
 }
 
 Engine& Engine::Current() {
@@ -56,7 +60,10 @@ void Engine::Install(size_t index, std::unique_ptr<ServiceBase> holder) {
     services_[index] = std::move(holder);
 }
 
-void Engine::SetPlatform(std::unique_ptr<Platform> platform) { platform_ = std::move(platform); }
+void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
+    platformReplacing.Invoke();
+    platform_ = std::move(platform);
+}
 
 void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     hooks_[static_cast<size_t>(phase)].push_back(std::move(hook));
