@@ -25,6 +25,11 @@ ClassLevel<bool>& IsDeleteFlag() {
     static ClassLevel<bool> flag(false);
     return flag;
 }
+// The last failed settings read that was logged: an outage is told once, not at every access.
+ClassLevel<std::string>& LastReadFailure() {
+    static ClassLevel<std::string> text{std::string()};
+    return text;
+}
 
 }  // namespace
 
@@ -36,7 +41,26 @@ engine::PreferenceStore& PlayerPrefsSystem::Store() {
     return *e.TryService<engine::PreferenceStore>();
 }
 
-bool PlayerPrefsSystem::GetBool(std::string_view key) { return Store().GetInt(key, 0) != 0; }
+template <class T>
+T PlayerPrefsSystem::Setting(const engine::ReadResult<T>& read, T fallback) {
+    if (!read.Failed()) {
+        LastReadFailure().Set({});
+        return read.ValueOr(std::move(fallback));
+    }
+    if (!read.error.empty() && read.error != LastReadFailure().Get()) {
+        engine::LogWarning(read.error + "; the setting keeps its default for now");
+        LastReadFailure().Set(read.error);
+    }
+    return fallback;
+}
+
+engine::ReadResult<bool> PlayerPrefsSystem::ReadIsLoadBackupData() {
+    const engine::ReadResult<int64_t> read = Store().ReadInt(kIsLoadBackupData);
+    if (read.Failed()) return engine::ReadResult<bool>::Fail(read.error);
+    return engine::ReadResult<bool>{read.status, read.ValueOr(0) != 0, {}};
+}
+
+bool PlayerPrefsSystem::GetBool(std::string_view key) { return Setting<int64_t>(Store().ReadInt(key), 0) != 0; }
 void PlayerPrefsSystem::SetBool(std::string_view key, bool value) { Store().SetInt(key, value ? 1 : 0); }
 
 bool PlayerPrefsSystem::IsMuteBGM() { return GetBool(kIsMuteBGM); }
@@ -49,12 +73,12 @@ bool PlayerPrefsSystem::IsRate() { return GetBool(kIsRate); }
 void PlayerPrefsSystem::SetIsRate(bool value) { SetBool(kIsRate, value); }
 
 int32_t PlayerPrefsSystem::ShowInterstitialTimes() {
-    return static_cast<int32_t>(Store().GetInt(kShowInterstitialTimes, 0));
+    return static_cast<int32_t>(Setting<int64_t>(Store().ReadInt(kShowInterstitialTimes), 0));
 }
 void PlayerPrefsSystem::SetShowInterstitialTimes(int32_t value) { Store().SetInt(kShowInterstitialTimes, value); }
 
 eLanguage PlayerPrefsSystem::NowLanguage() {
-    const std::string text = Store().GetString(kNowLanguage, "ZH_TW");
+    const std::string text = Setting<std::string>(Store().ReadString(kNowLanguage), "ZH_TW");
     return EnumParse<eLanguage>(text).value_or(eLanguage::ZH_TW);
 }
 void PlayerPrefsSystem::SetNowLanguage(eLanguage value) { Store().SetString(kNowLanguage, EnumToString(value)); }
