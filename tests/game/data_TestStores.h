@@ -54,15 +54,16 @@ class FailingStore : public engine::PreferenceStore {
 public:
     explicit FailingStore(engine::PreferenceStore& inner) : inner_(inner) {}
     int failAt = -1;
+    bool failReads = false;  // every read fails while set (a store locked by another program)
     bool tear = false;
     int calls = 0;
     std::vector<std::string> writes;  // keys written, in order
 
     engine::ReadResult<int64_t> ReadInt(std::string_view key) override {
-        return Fails() ? engine::ReadResult<int64_t>::Fail(Why(key)) : inner_.ReadInt(key);
+        return Fails() || failReads ? engine::ReadResult<int64_t>::Fail(Why(key)) : inner_.ReadInt(key);
     }
     engine::ReadResult<std::string> ReadString(std::string_view key) override {
-        return Fails() ? engine::ReadResult<std::string>::Fail(Why(key)) : inner_.ReadString(key);
+        return Fails() || failReads ? engine::ReadResult<std::string>::Fail(Why(key)) : inner_.ReadString(key);
     }
     bool SetInt(std::string_view key, int64_t value) override {
         writes.emplace_back(key);

@@ -25,10 +25,11 @@ ClassLevel<bool>& IsDeleteFlag() {
     static ClassLevel<bool> flag(false);
     return flag;
 }
-// The last failed settings read that was logged: an outage is told once, not at every access.
-ClassLevel<std::string>& LastReadFailure() {
-    static ClassLevel<std::string> text{std::string()};
-    return text;
+// A failed settings read has been logged since the last one that worked: an outage of the
+// store is told once, not at every access.
+ClassLevel<bool>& ReadFailureTold() {
+    static ClassLevel<bool> flag(false);
+    return flag;
 }
 
 }  // namespace
@@ -44,13 +45,13 @@ engine::PreferenceStore& PlayerPrefsSystem::Store() {
 template <class T>
 T PlayerPrefsSystem::Setting(const engine::ReadResult<T>& read, T fallback) {
     if (!read.Failed()) {
-        LastReadFailure().Set({});
+        ReadFailureTold().Set(false);
         return read.ValueOr(std::move(fallback));
     }
-    if (!read.error.empty() && read.error != LastReadFailure().Get()) {
-        engine::LogWarning(read.error + "; the setting keeps its default for now");
-        LastReadFailure().Set(read.error);
-    }
+    // An empty reason: the store has said so itself (it could not be opened at all).
+    if (!read.error.empty() && !ReadFailureTold().Get())
+        engine::LogWarning(read.error + "; settings read their defaults until the store can be read");
+    ReadFailureTold().Set(true);
     return fallback;
 }
 
