@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/EngineThread.h"
 #include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -129,6 +130,7 @@ private:
 
 template <class T>
 T* Engine::TryService() {
+    SUDSY_ENGINE_THREAD_ONLY("Engine::Service");
     const size_t index = ServiceIndex<T>();
     if (index >= services_.size() || !services_[index]) return nullptr;
     return static_cast<ServiceHolder<T>&>(*services_[index]).value.get();

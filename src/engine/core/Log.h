@@ -1,8 +1,13 @@
 #pragma once
 // The engine's log: three levels, any number of sinks. Game code writes through LogInfo/LogWarning/
 // LogError, which reach the log of the running Engine (or the terminal when none runs).
+//
+// Any thread may write: decoders on the asset workers report what they find as they find it.
+// Lines go to the sinks one at a time, in the order they were written.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,15 +74,17 @@ public:
 
     LogSink& AddSink(std::unique_ptr<LogSink> sink);
     void RemoveSink(LogSink* sink);
-    void SetFrameSource(const int64_t* frame) { frame_ = frame; }
-    int ErrorCount() const { return errors_; }
-    int WarningCount() const { return warnings_; }
+    void SetFrameSource(const std::atomic<int64_t>* frame) { frame_ = frame; }
+    int ErrorCount() const { return errors_.load(); }
+    int WarningCount() const { return warnings_.load(); }
 
 private:
+    // Recursive: a sink that fails may say so through the log it is part of.
+    std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<LogSink>> sinks_;
-    const int64_t* frame_ = nullptr;
-    int errors_ = 0;
-    int warnings_ = 0;
+    const std::atomic<int64_t>* frame_ = nullptr;
+    std::atomic<int> errors_{0};
+    std::atomic<int> warnings_{0};
 };
 
 void LogInfo(std::string_view text);

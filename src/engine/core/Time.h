@@ -1,5 +1,6 @@
 #pragma once
 // Game time (scaled), real time, the frame delta and the fixed step.
+#include <atomic>
 #include <cstdint>
 
 namespace engine {
@@ -17,7 +18,7 @@ public:
     float UnscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }
     float FixedDeltaTime() const { return static_cast<float>(fixedDeltaTime_); }
     double FixedTime() const { return fixedTime_; }
-    int64_t FrameCount() const { return frameCount_; }
+    int64_t FrameCount() const { return frameCount_.load(std::memory_order_relaxed); }
     int64_t FixedStepCount() const { return fixedSteps_; }
 
     float TimeScale() const { return timeScale_; }
@@ -34,7 +35,8 @@ public:
     void BeginFixedStep();
     void EndFixedStep() { inFixedStep_ = false; }
     bool InFixedStep() const { return inFixedStep_; }
-    const int64_t* FrameCounter() const { return &frameCount_; }
+    // The log reads it from any thread.
+    const std::atomic<int64_t>* FrameCounter() const { return &frameCount_; }
 
 private:
     double time_ = 0;
@@ -45,7 +47,7 @@ private:
     double fixedTime_ = 0;
     double maximumDeltaTime_ = 1.0 / 3.0;
     int64_t fixedSteps_ = 0;
-    int64_t frameCount_ = -1;
+    std::atomic<int64_t> frameCount_{-1};
     float timeScale_ = 1;
     int targetFrameRate_ = 60;
     bool inFixedStep_ = false;
