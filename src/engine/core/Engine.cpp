@@ -23,6 +23,8 @@ Engine::Engine(Config config)
       platform_(std::make_unique<HeadlessPlatform>()) {
     assert(!g_current && "only one Engine runs at a time");
     g_current = this;
+    Log::SetCurrent(&log_);
+    Scheduler::SetCurrent(&scheduler_);
     ClaimEngineThread();
     log_.SetFrameSource(time_.FrameCounter());
     events_.reserve(64);
@@ -39,6 +41,8 @@ Engine::~Engine() {
     services_.clear();
     ReleaseEngineThread();
     g_current = nullptr;
+    Scheduler::SetCurrent(nullptr);
+    Log::SetCurrent(nullptr);
 }
 
 Engine& Engine::Current() {
@@ -61,7 +65,10 @@ void Engine::Install(size_t index, std::unique_ptr<ServiceBase> holder) {
     services_[index] = std::move(holder);
 }
 
-void Engine::SetPlatform(std::unique_ptr<Platform> platform) { platform_ = std::move(platform); }
+void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
+    platformReplacing.Invoke();
+    platform_ = std::move(platform);
+}
 
 void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     hooks_[static_cast<size_t>(phase)].push_back(std::move(hook));

@@ -78,6 +78,9 @@ public:
 
     // Raised for every platform event before the engine handles it.
     Event<const PlatformEvent&> platformEvent;
+    // Raised by SetPlatform while the old platform still exists (what holds its window's
+    // resources lets go of them here).
+    Event<> platformReplacing;
 
     // Engine-owned subsystems by type, created on first use (T needs a T(Engine&) constructor)
     // or installed with SetService; destroyed in reverse order of creation.

@@ -1,12 +1,12 @@
 #include "engine/task/Scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
-#include "engine/core/Engine.h"
-#include "engine/core/EngineThread.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
+#include "engine/base/EngineThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/task/Task.h"
 
 namespace engine {
@@ -14,9 +14,17 @@ namespace engine {
 namespace {
 // Accumulated clocks drift by a few ulps; a wait due within this is due.
 constexpr double kEpsilon = 1e-9;
-}
+std::atomic<Scheduler*> g_current{nullptr};
+}  // namespace
 
-Scheduler& CurrentScheduler() { return Engine::Current().scheduler(); }
+Scheduler* Scheduler::TryCurrent() { return g_current.load(); }
+void Scheduler::SetCurrent(Scheduler* scheduler) { g_current.store(scheduler); }
+
+Scheduler& CurrentScheduler() {
+    Scheduler* current = Scheduler::TryCurrent();
+    assert(current && "no Engine is running");
+    return *current;
+}
 
 Scheduler::Scheduler(Time& time, uint64_t engineSerial) : time_(time), serial_(engineSerial) {
     records_.reserve(256);
@@ -395,15 +403,15 @@ void Scheduler::DisposeTarget(DisposableKind kind, uint64_t id) {
 // ---------------------------------------------------------------- Disposable
 
 void Disposable::Dispose() {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine || engine->Serial() != serial_ || kind_ == DisposableKind::None) return;
-    engine->scheduler().DisposeTarget(kind_, id_);
+    Scheduler* s = Scheduler::TryCurrent();
+    if (!s || s->serial_ != serial_ || kind_ == DisposableKind::None) return;
+    s->DisposeTarget(kind_, id_);
 }
 
 bool Disposable::IsActive() const {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine || engine->Serial() != serial_) return false;
-    Scheduler& s = engine->scheduler();
+    Scheduler* current = Scheduler::TryCurrent();
+    if (!current || current->serial_ != serial_) return false;
+    Scheduler& s = *current;
     switch (kind_) {
         case DisposableKind::Timer: return s.timers_.count(id_) != 0;
         case DisposableKind::Routine: return s.IsRoutineRunning(id_);

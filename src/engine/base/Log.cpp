@@ -1,9 +1,8 @@
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-
-#include "engine/core/Engine.h"
 
 namespace engine {
 
@@ -66,9 +65,16 @@ void Log::RemoveSink(LogSink* sink) {
     std::erase_if(sinks_, [&](const std::unique_ptr<LogSink>& s) { return s.get() == sink; });
 }
 
+namespace {
+std::atomic<Log*> g_current{nullptr};
+}  // namespace
+
+void Log::SetCurrent(Log* log) { g_current.store(log); }
+Log* Log::Current() { return g_current.load(); }
+
 static void WriteCurrent(LogLevel level, std::string_view text) {
-    if (Engine* engine = Engine::TryCurrent()) {
-        engine->log().Write(level, text);
+    if (Log* log = Log::Current()) {
+        log->Write(level, text);
     } else {
         fmt::print(stderr, "[{}] {}\n", LogLevelName(level), text);
     }

@@ -1,4 +1,4 @@
-#include "engine/core/EngineThread.h"
+#include "engine/base/EngineThread.h"
 
 #include <atomic>
 #include <cstdio>
