@@ -28,13 +28,12 @@ TEST(WorkerPoolLoop, EveryItemRunsOnceWhateverTheCount) {
 }
 
 // A flag threads wait on; the long limit only turns a fault into a failure instead of a hang.
+// Declare gates before the pool, so its threads are joined before the gates go.
 class Gate {
 public:
     void Open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
+        std::lock_guard lock(mutex_);  // notified under the lock: a waiter may destroy the gate next
+        open_ = true;
         changed_.notify_all();
     }
     bool Wait() {
@@ -49,11 +48,11 @@ private:
 };
 
 TEST(WorkerPoolLoop, FreeThreadsTakeItemsAlongsideTheCaller) {
-    WorkerPool pool(3);
     const auto caller = std::this_thread::get_id();
     std::mutex m;
     std::set<std::thread::id> threads;
     Gate both;
+    WorkerPool pool(3);
     pool.ForEach(12, [&](size_t) {
         {
             std::lock_guard lock(m);
@@ -67,9 +66,9 @@ TEST(WorkerPoolLoop, FreeThreadsTakeItemsAlongsideTheCaller) {
 }
 
 TEST(WorkerPoolLoop, ALoopStartedOnAWorkerFinishesWhenEveryOtherWorkerIsBusy) {
-    WorkerPool pool(2);
     Gate release, finished;
     std::atomic<int> runs{0};
+    WorkerPool pool(2);
     pool.Submit([&] { release.Wait(); });  // the other worker stays busy
     pool.Submit([&] {
         pool.ForEach(5, [&](size_t) { ++runs; });
@@ -96,11 +95,11 @@ TEST(WorkerPoolLoop, AFailingItemIsRethrownAfterTheOthersRan) {
 }
 
 TEST(WorkerPoolLoop, AThreadThatWaitsCanHelpWithALoopUnderWay) {
+    Gate release, helpedOnce;
+    std::atomic<int> helped{0};
     WorkerPool pool(1);
     EXPECT_FALSE(pool.HelpOne()) << "nothing under way";
-    Gate release, helpedOnce;
     pool.Submit([&] { release.Wait(); });  // the one worker is busy
-    std::atomic<int> helped{0};
     static thread_local bool waitingThread = false;
     std::thread looper([&] {
         pool.ForEach(40, [&](size_t) {
