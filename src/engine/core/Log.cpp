@@ -1,9 +1,14 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/OutputFile.h"
 
 namespace engine {
 
@@ -21,7 +26,15 @@ void TerminalSink::Write(LogLevel level, int64_t, std::string_view text) {
     fmt::print(stderr, "[{}] {}\n", LogLevelName(level), text);
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+FileSink::FileSink(const std::string& path) {
+    const int fd = OpenOutputFile(path, error_);
+    if (fd < 0) return;
+    file_ = ::fdopen(fd, "w");
+    if (!file_) {
+        error_ = std::strerror(errno);
+        ::close(fd);
+    }
+}
 
 FileSink::~FileSink() {
     if (file_) std::fclose(file_);

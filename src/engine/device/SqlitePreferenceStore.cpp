@@ -75,7 +75,12 @@ bool SqlitePreferenceStore::Open() {
         Fail("setting up");
         return false;
     }
-    return Prepare();
+    if (!Prepare()) return false;
+    // SQLite falls back to reading a file it may not write without a word: say it once, since
+    // nothing the player changes this run will be kept.
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        LogWarning(fmt::format("Preferences {}: the file can only be read; changes are not kept this run", file_.string()));
+    return true;
 }
 
 bool SqlitePreferenceStore::Prepare() {
