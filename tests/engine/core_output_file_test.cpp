@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/OutputFile.h"
-#include "engine/core/Quote.h"
+#include "engine/base/OutputFile.h"
+#include "engine/base/Quote.h"
 
 namespace {
 

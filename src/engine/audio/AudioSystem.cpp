@@ -8,7 +8,7 @@
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Quote.h"
+#include "engine/base/Quote.h"
 
 namespace engine {
 
@@ -79,6 +79,9 @@ void AudioSystem::OnPresent() {
             todo -= n;
         }
     }
+    if (device_)
+        if (auto failure = device_->TakeFailure())
+            engine_.log().Error(fmt::format("Audio: mixing failed and plays silence: {}", *failure));
     if (const int dropped = mixer_.Collect(); dropped > 0)
         engine_.log().Warning(fmt::format("Audio: {} one-shot sound(s) dropped, every voice was busy", dropped));
 }

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/OutputFile.h"
+#include "engine/base/OutputFile.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/AssetStore.h"
-#include "engine/core/Quote.h"
+#include "engine/base/Quote.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/core/OutputFile.h"
+#include "engine/base/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Quote.h"
+#include "engine/base/Quote.h"
 
 namespace engine {
 
