@@ -1,5 +1,8 @@
 #pragma once
 // Runs the real sudsy executable and collects its exit status, standard output and error.
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,9 +44,10 @@ struct TempDir {
     ~TempDir() { std::filesystem::remove_all(path); }
 };
 
-// Every run keeps its data inside `work`: its own --data-dir unless the test names one, and a
-// data home of its own, so no test ever reads or writes the player's real data folder.
-inline RunResult RunSudsy(const std::vector<std::string>& args, const std::filesystem::path& work) {
+// The shell command of one run, its output going to stdout.txt and stderr.txt in `work`. Every
+// run keeps its data inside `work`: its own --data-dir unless the test names one, and a data home
+// of its own, so no test ever reads or writes the player's real data folder.
+inline std::string SudsyCommand(const std::vector<std::string>& args, const std::filesystem::path& work) {
     const auto out = work / "stdout.txt", err = work / "stderr.txt";
     std::vector<std::string> all;
     if (std::find(args.begin(), args.end(), "--data-dir") == args.end()) all = {"--data-dir", (work / "data").string()};
@@ -55,13 +59,47 @@ inline RunResult RunSudsy(const std::vector<std::string>& args, const std::files
                       " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
                       Quote(SUDSY_EXECUTABLE);
     for (const auto& a : all) cmd += " " + Quote(a);
-    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int raw = std::system(cmd.c_str());
+    return cmd + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+}
+
+inline RunResult Collect(int raw, const std::filesystem::path& work) {
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
+    r.out = Slurp(work / "stdout.txt");
+    r.err = Slurp(work / "stderr.txt");
     return r;
+}
+
+inline RunResult RunSudsy(const std::vector<std::string>& args, const std::filesystem::path& work) {
+    return Collect(std::system(SudsyCommand(args, work).c_str()), work);
+}
+
+// Status of a run that could not be held to file permissions (see below).
+inline constexpr int kCannotDropOverride = 125;
+
+// As RunSudsy, but held to file permissions even when the tests run as root (who may write any
+// file), so that a read-only file is read-only to the game too.
+inline RunResult RunSudsyHeldToPermissions(const std::vector<std::string>& args, const std::filesystem::path& work) {
+    const std::string cmd = SudsyCommand(args, work);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            // Out of the bounding set too, or the exec of a root program would grant it again.
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct data[2] = {};
+            const unsigned bit = CAP_DAC_OVERRIDE;
+            if (::prctl(PR_CAPBSET_DROP, bit, 0, 0, 0) != 0 || ::syscall(SYS_capget, &header, data) != 0)
+                ::_exit(kCannotDropOverride);
+            for (auto* set : {&data[bit / 32].effective, &data[bit / 32].permitted, &data[bit / 32].inheritable})
+                *set &= ~(1u << (bit % 32));
+            if (::syscall(SYS_capset, &header, data) != 0) ::_exit(kCannotDropOverride);
+        }
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int raw = 0;
+    if (child < 0 || ::waitpid(child, &raw, 0) != child) return {};
+    return Collect(raw, work);
 }
 
 }  // namespace e2e
