@@ -66,7 +66,9 @@ void AdNetwork::Configure(AdsMode mode, AdIdSettings ids, AdBehaviour behaviour)
 void AdNetwork::ConfigureFromFiles(AdsMode mode, const std::filesystem::path& idsFile,
                                    const std::filesystem::path& behaviourFile) {
     std::vector<std::string> errors;
-    auto ids = LoadAdIdSettings(idsFile);
+    std::error_code ec;
+    const bool noIds = !std::filesystem::exists(idsFile, ec);
+    auto ids = noIds ? AdSettingsResult<AdIdSettings>{} : LoadAdIdSettings(idsFile);
     errors.insert(errors.end(), ids.errors.begin(), ids.errors.end());
     AdBehaviour behaviour;
     if (!behaviourFile.empty()) {
@@ -76,7 +78,13 @@ void AdNetwork::ConfigureFromFiles(AdsMode mode, const std::filesystem::path& id
     }
     Configure(mode, std::move(ids.value), std::move(behaviour));
     for (const std::string& e : errors) engine_.log().Error(fmt::format("Ads: {}", e));
-    if (!errors.empty()) Refuse(fmt::format("the ad settings are unusable ({})", errors.front()));
+    if (!errors.empty()) {
+        Refuse(fmt::format("the ad settings are unusable ({})", errors.front()));
+    } else if (noIds) {
+        // A content root without ad settings (a tool's, a test's) simply has no ads.
+        engine_.log().Info(fmt::format("Ads: no ad settings at {}; every ad load fails", idsFile.string()));
+        Refuse(fmt::format("no ad settings at {}", idsFile.string()));
+    }
 }
 
 void AdNetwork::Refuse(std::string why) { refusal_ = why.empty() ? "refused" : std::move(why); }

@@ -55,8 +55,8 @@ struct AdSettingsResult {
 // `source` names the text in messages (usually its file name).
 AdSettingsResult<AdIdSettings> ParseAdIdSettings(std::string_view text, std::string_view source);
 AdSettingsResult<AdBehaviour> ParseAdBehaviour(std::string_view text, std::string_view source);
-// A missing file is an error too: ads cannot work without their ids, and a named config that
-// is not there is a mistake of whoever named it.
+// A file that cannot be read is an error (AdNetwork treats a content root without an ids file as
+// one without ads, and a named config that is not there as a mistake of whoever named it).
 AdSettingsResult<AdIdSettings> LoadAdIdSettings(const std::filesystem::path& file);
 AdSettingsResult<AdBehaviour> LoadAdBehaviour(const std::filesystem::path& file);
 
