@@ -21,7 +21,7 @@
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/InputScript.h"
-#include "engine/platform/InputScriptPlayer.h"
+#include "engine/core/InputScriptPlayer.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AdNetwork.h"

@@ -10,6 +10,8 @@
 #include "assets_fixture.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/NodeTemplate.h"
+#include "engine/render/RenderAssetKinds.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/task/Task.h"
 
 namespace {
@@ -221,6 +223,36 @@ TEST_F(AssetsStore, ManifestAddressReachesTheDecoderWithItsEntryName) {
     EXPECT_NE(probe->decodedOn, std::this_thread::get_id());
     EXPECT_TRUE(probe->finished);
     EXPECT_EQ(probe->finishedOn, std::this_thread::get_id());
+}
+
+TEST_F(AssetsStore, AnAtlasScaleIsAskedOnTheMainThreadWhenTheLoadIsAsked) {
+    AddAsset("Art/Box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                            R"(<rect width="40" height="20" fill="red"/></svg>)");
+    AddAsset("Art/Art.spriteatlas", R"({"sprites": [{"name": "Box", "source": "Box.svg"}]})");
+    AddAsset("Art/Uses.prefab", R"({"components": [{"type": "X", "fields": {
+        "atlas": {"asset": "Assets/AddressableAssets/Art/Art.spriteatlas"}}}]})");
+    AssetStore& store = Store();
+    std::vector<std::thread::id> askedOn;
+    float scale = 0.5f;
+    RegisterRenderAssetKinds(store, [&] {
+        askedOn.push_back(std::this_thread::get_id());
+        return scale;
+    });
+    auto direct = store.Load<SpriteAtlas>("Assets/AddressableAssets/Art/Art.spriteatlas");
+    scale = 2;  // a later change does not reach a load asked for before it
+    Await(direct);
+    ASSERT_EQ(FailureOf(direct), "");
+    EXPECT_NEAR(direct.Result()->GetSprite("Box")->width, 20, 1);
+    direct = {};
+    // As a dependency decoded inside another load, too.
+    auto tmpl = store.Load<NodeTemplate>("Assets/AddressableAssets/Art/Uses.prefab");
+    Await(tmpl);
+    auto atlas = std::dynamic_pointer_cast<SpriteAtlas>(
+        tmpl.Result()->Dependencies().at("Assets/AddressableAssets/Art/Art.spriteatlas"));
+    ASSERT_TRUE(atlas);
+    EXPECT_NEAR(atlas->GetSprite("Box")->width, 80, 1);
+    ASSERT_FALSE(askedOn.empty());
+    for (const auto& id : askedOn) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(AssetsStore, LiveAssetsAreSharedAndDroppingThemReleases) {

@@ -78,6 +78,9 @@ void AudioSystem::OnPresent() {
             todo -= n;
         }
     }
+    if (device_)
+        if (auto failure = device_->TakeFailure())
+            engine_.log().Error(fmt::format("Audio: mixing failed and plays silence: {}", *failure));
     if (const int dropped = mixer_.Collect(); dropped > 0)
         engine_.log().Warning(fmt::format("Audio: {} one-shot sound(s) dropped, every voice was busy", dropped));
 }

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/EngineThread.h"
 #include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -81,6 +82,9 @@ public:
 
     // Raised for every platform event before the engine handles it.
     Event<const PlatformEvent&> platformEvent;
+    // Raised by SetPlatform while the old platform still exists (what holds its window's
+    // resources lets go of them here).
+    Event<> platformReplacing;
 
     // Engine-owned subsystems by type, created on first use (T needs a T(Engine&) constructor)
     // or installed with SetService; destroyed in reverse order of creation.
@@ -134,6 +138,7 @@ private:
 
 template <class T>
 T* Engine::TryService() {
+    SUDSY_ENGINE_THREAD_ONLY("Engine::Service");
     const size_t index = ServiceIndex<T>();
     if (index >= services_.size() || !services_[index]) return nullptr;
     return static_cast<ServiceHolder<T>&>(*services_[index]).value.get();

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "engine/math/Vec.h"
+#include "engine/platform/Key.h"
 
 namespace engine {
-
-// The keys the game and its tools look at. Escape doubles as the phone's back key.
-enum class Key : uint8_t { Escape, S, Space, Enter, F1, F2, F12, Count };
 
 struct PointerSample {
     enum class Phase : uint8_t { Down, Up, Move, Wheel };

@@ -10,13 +10,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
-#include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasDraw.h"
 
 namespace engine {
 
@@ -56,9 +53,13 @@ Renderer::Renderer(Engine& engine) : engine_(engine), preparedBudget_(RenderDevi
     engine_.AddPhaseHook(FramePhase::Render, [this] { OnRender(); });
     engine_.AddPhaseHook(FramePhase::Capture, [this] { OnCapture(); });
     engine_.AddPhaseHook(FramePhase::Present, [this] { OnPresent(); });
+    platformReplacingId_ = engine_.platformReplacing.Add([this] {
+        window_.reset();
+        windowRenderer_ = nullptr;
+    });
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { engine_.platformReplacing.Remove(platformReplacingId_); }
 
 Vec2 Renderer::ScreenSize() const { return engine_.platform().ScreenSize(); }
 
@@ -67,8 +68,21 @@ void Renderer::RequestScreenshot(std::filesystem::path file, ScreenshotDone done
     pending_.push_back({std::move(file), std::move(done)});
 }
 
+RenderDevice* Renderer::WindowDevice() {
+    Platform& platform = engine_.platform();
+    SDL_Renderer* native = platform.WindowRenderer();
+    if (native != windowRenderer_) {
+        window_ = native ? std::make_unique<RenderDevice>(native) : nullptr;
+        windowRenderer_ = native;
+    }
+    if (!window_) return nullptr;
+    const ScreenPlacement placement = platform.WindowPlacement();
+    window_->SetScreenPlacement(platform.ScreenSize(), placement.scale, placement.offset);
+    return window_.get();
+}
+
 RenderDevice* Renderer::ActiveDevice() {
-    if (auto* sdl = dynamic_cast<SdlPlatform*>(&engine_.platform())) return sdl->Device();
+    if (engine_.platform().WindowRenderer()) return WindowDevice();
     const Vec2 size = ScreenSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     if (w <= 0 || h <= 0) return nullptr;
@@ -98,7 +112,7 @@ void Renderer::SetPreparedBudget(size_t bytes) {
 
 void Renderer::OnRender() {
     drewThisFrame_ = false;
-    const bool windowed = dynamic_cast<SdlPlatform*>(&engine_.platform()) != nullptr;
+    const bool windowed = engine_.platform().WindowRenderer() != nullptr;
     // A hidden window shows nothing: draw only what a screenshot asks for.
     const bool shown = windowed && !engine_.IsApplicationPaused();
     if (!shown && !drawEveryFrame_ && pending_.empty()) return;
@@ -115,7 +129,7 @@ void Renderer::DrawNow() {
 void Renderer::Collect() {
     camera_ = nullptr;
     drawables_.clear();
-    canvases_.clear();
+    overlays_.clear();
     // The loaded scenes, as LoadedScenes() lists them, without making a list every frame.
     SceneManager& scenes = engine_.scenes();
     for (Scene* scene : {&scenes.ActiveScene(), &scenes.PersistentScene()}) {
@@ -126,8 +140,8 @@ void Renderer::Collect() {
                     if (!c->IsActiveAndEnabled()) continue;
                     if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && !camera_) camera_ = cam;
                     if (auto* d = dynamic_cast<const IWorldDrawable*>(c.get())) drawables_.push_back(d);
-                    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->IsRootCanvas())
-                        canvases_.push_back(canvas);
+                    if (auto* o = dynamic_cast<IScreenDrawable*>(c.get()); o && o->DrawsOnItsOwn())
+                        overlays_.push_back(o);
                 }
             });
         }
@@ -162,10 +176,10 @@ void Renderer::Draw(RenderDevice& device) {
         }
     }
     // Few canvases: an insertion sort keeps equals in hierarchy order without allocating.
-    for (size_t i = 1; i < canvases_.size(); ++i)
-        for (size_t j = i; j > 0 && canvases_[j - 1]->SortingOrder() > canvases_[j]->SortingOrder(); --j)
-            std::swap(canvases_[j - 1], canvases_[j]);
-    for (Canvas* canvas : canvases_) DrawCanvas(*canvas, device, screen);
+    for (size_t i = 1; i < overlays_.size(); ++i)
+        for (size_t j = i; j > 0 && overlays_[j - 1]->ScreenSortingOrder() > overlays_[j]->ScreenSortingOrder(); --j)
+            std::swap(overlays_[j - 1], overlays_[j]);
+    for (IScreenDrawable* overlay : overlays_) overlay->DrawScreen(device, screen);
     device.SetClip(std::nullopt);
     device.Finish();
     ++stats_.framesDrawn;
@@ -198,7 +212,7 @@ void Renderer::OnCapture() {
 }
 
 void Renderer::OnPresent() {
-    if (auto* sdl = dynamic_cast<SdlPlatform*>(&engine_.platform()); sdl && drewThisFrame_) sdl->Present();
+    if (drewThisFrame_ && engine_.platform().WindowRenderer()) engine_.platform().Present();
 }
 
 }  // namespace engine
