@@ -18,6 +18,8 @@
 #include "engine/assets/ContentRoot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/base/OutputFile.h"
+#include "engine/base/Quote.h"
 #include "engine/device/DataFolderLock.h"
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -34,6 +36,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
+constexpr int kOutputError = 1;  // the run went, but a file it was asked to write was not written
 
 // Six decimals hide the last-bit noise of accumulated clocks without hiding real drift.
 double Tidy(double seconds) { return std::round(seconds * 1e6) / 1e6; }
@@ -48,7 +51,7 @@ bool SetUpLog(engine::Engine& engine, const AppOptions& options) {
     if (options.logFile.empty()) return true;
     auto file = std::make_unique<engine::FileSink>(options.logFile);
     if (!file->IsOpen()) {
-        fmt::print(stderr, "sudsy: cannot write the log file '{}'\n", options.logFile);
+        fmt::print(stderr, "sudsy: cannot write the log file {}: {}\n", engine::Quoted(options.logFile), file->Error());
         return false;
     }
     engine.log().AddSink(std::move(file));
@@ -63,16 +66,24 @@ void ConfigureDevice(engine::Engine& engine, const AppOptions& options) {
     if (options.network) device.SetReachabilityOverride(static_cast<engine::NetworkReachability>(*options.network));
 }
 
+// What the screenshots of a run came to.
+struct ShotCount {
+    int taken = 0;
+    int failed = 0;  // taken but not written
+};
+
 // Each --screenshot fires in the first frame whose game time reaches its time. The file names
 // are the user's, relative to the working folder (not the data folder).
-void ScheduleScreenshots(engine::Engine& engine, const AppOptions& options, std::shared_ptr<int> taken) {
+void ScheduleScreenshots(engine::Engine& engine, const AppOptions& options, std::shared_ptr<ShotCount> shots) {
     for (const ScreenshotRequest& r : options.screenshots) {
         std::error_code ec;
         std::filesystem::path file = std::filesystem::absolute(r.file, ec);
         if (ec) file = r.file;
-        engine.scheduler().After(engine::Clock::Game, r.gameTime, [&engine, file, taken] {
-            ++*taken;
-            engine.Service<engine::Renderer>().RequestScreenshot(file);
+        engine.scheduler().After(engine::Clock::Game, r.gameTime, [&engine, file, shots] {
+            ++shots->taken;
+            engine.Service<engine::Renderer>().RequestScreenshot(file, [shots](bool ok, const std::filesystem::path&) {
+                if (!ok) ++shots->failed;
+            });
         });
     }
 }
@@ -124,8 +135,8 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
         return kUsageError;
     InstallFrameServices(engine);
     StartContent(engine, options);
-    auto taken = std::make_shared<int>(0);
-    ScheduleScreenshots(engine, options, taken);
+    auto shots = std::make_shared<ShotCount>();
+    ScheduleScreenshots(engine, options, shots);
 
     std::unique_ptr<engine::InputScriptPlayer> player;
     if (!script.events.empty()) {
@@ -138,9 +149,9 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
                                ? *options.frames
                                : static_cast<int64_t>(std::llround(options.seconds.value_or(10.0) * 60.0));
     engine.RunFrames(frames);
-    ReportMissedScreenshots(engine, options, *taken);
+    ReportMissedScreenshots(engine, options, shots->taken);
     PrintSummary(engine, options);
-    return 0;
+    return shots->failed > 0 ? kOutputError : 0;
 }
 
 // Frames until the window closes (or the application quits), or until --frames / --seconds
@@ -156,8 +167,8 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
     StartContent(engine, options);
-    auto taken = std::make_shared<int>(0);
-    ScheduleScreenshots(engine, options, taken);
+    auto shots = std::make_shared<ShotCount>();
+    ScheduleScreenshots(engine, options, shots);
 
     int64_t frames = 0;
     while (!engine.QuitRequested()) {
@@ -166,17 +177,25 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
         engine.RunFrame();
         ++frames;
     }
-    ReportMissedScreenshots(engine, options, *taken);
-    return 0;
+    ReportMissedScreenshots(engine, options, shots->taken);
+    return shots->failed > 0 ? kOutputError : 0;
 }
 
 // Options whose backing is not in this build say so instead of being ignored.
 std::string UnavailableOption(const AppOptions& o) {
     std::error_code ec;
     if (!o.contentDir.empty() && !std::filesystem::is_directory(o.contentDir, ec))
-        return fmt::format("--content: '{}' is not a folder", o.contentDir);
+        return fmt::format("--content: {} is not a folder", engine::Quoted(o.contentDir));
     if (!o.scriptFile.empty() && !o.headless) return "--script plays into headless runs only; add --headless";
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
+    return {};
+}
+
+// A screenshot that could never be written is refused before the run, not found out at its time.
+std::string UnwritableScreenshot(const AppOptions& o) {
+    for (const ScreenshotRequest& r : o.screenshots)
+        if (std::string why = engine::CheckOutputFile(r.file); !why.empty())
+            return fmt::format("--screenshot: cannot write {}: {}", engine::Quoted(r.file), why);
     return {};
 }
 
@@ -194,7 +213,9 @@ int Main(int argc, char** argv) {
         fmt::print("{}", HelpText());
         return 0;
     }
-    if (std::string why = UnavailableOption(options); !why.empty()) {
+    std::string why = UnavailableOption(options);
+    if (why.empty()) why = UnwritableScreenshot(options);
+    if (!why.empty()) {
         fmt::print(stderr, "sudsy: {}\n", why);
         return kUsageError;
     }

@@ -8,6 +8,7 @@
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Engine.h"
+#include "engine/base/Quote.h"
 
 namespace engine {
 
@@ -49,7 +50,7 @@ bool AudioSystem::HasDevice() const { return device_ != nullptr; }
 bool AudioSystem::CaptureTo(const std::filesystem::path& file) {
     auto writer = std::make_unique<WavWriter>();
     if (!writer->Open(file)) {
-        engine_.log().Error(fmt::format("Audio: cannot write the audio file '{}' ({})", file.string(), writer->Error()));
+        engine_.log().Error(fmt::format("Audio: cannot write the audio file {} ({})", Quoted(file.string()), writer->Error()));
         return false;
     }
     capture_ = std::move(writer);

@@ -1,8 +1,14 @@
 #include "engine/base/Log.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "engine/base/OutputFile.h"
 
 namespace engine {
 
@@ -20,7 +26,15 @@ void TerminalSink::Write(LogLevel level, int64_t, std::string_view text) {
     fmt::print(stderr, "[{}] {}\n", LogLevelName(level), text);
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+FileSink::FileSink(const std::string& path) {
+    const int fd = OpenOutputFile(path, error_);
+    if (fd < 0) return;
+    file_ = ::fdopen(fd, "w");
+    if (!file_) {
+        error_ = std::strerror(errno);
+        ::close(fd);
+    }
+}
 
 FileSink::~FileSink() {
     if (file_) std::fclose(file_);

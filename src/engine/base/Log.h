@@ -36,16 +36,19 @@ private:
     LogLevel minimum_;
 };
 
-// Writes "level frame text" lines to a file, flushed per line so a crash loses nothing.
+// Writes "level frame text" lines to a file, flushed per line so a crash loses nothing. The
+// file is opened as OpenOutputFile does: a regular file or a new name, never through a link.
 class FileSink final : public LogSink {
 public:
     explicit FileSink(const std::string& path);
     ~FileSink() override;
     bool IsOpen() const { return file_ != nullptr; }
+    const std::string& Error() const { return error_; }  // why the file is not open
     void Write(LogLevel level, int64_t frame, std::string_view text) override;
 
 private:
     std::FILE* file_ = nullptr;
+    std::string error_;
 };
 
 struct LogLine {

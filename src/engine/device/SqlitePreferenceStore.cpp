@@ -52,7 +52,14 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, Patience patience)
     std::string why;
     for (;;) {
         const int code = Open();
-        if (code == SQLITE_OK) return;
+        if (code == SQLITE_OK) {
+            // SQLite falls back to reading a file it may not write without a word: say it once,
+            // since nothing the player changes this run will be kept.
+            if (sqlite3_db_readonly(db_, "main") == 1)
+                LogWarning(fmt::format("Preferences {}: the file can only be read; changes are not kept this run",
+                                       file_.string()));
+            return;
+        }
         why = Message();
         const bool broken = IsBrokenFile(code);
         Close();

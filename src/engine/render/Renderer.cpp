@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/base/OutputFile.h"
+#include "engine/base/Quote.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
@@ -19,19 +23,38 @@ namespace engine {
 
 namespace {
 
-// Writes beside the target and renames, so a reader never sees half a picture.
+// Writes beside the target and renames, so a reader never sees half a picture. Only a regular
+// file or a new name in an existing folder is written (the rename replaces a link, never what
+// it points to; a FIFO or device is left alone).
 bool WritePng(const std::filesystem::path& file, int width, int height, std::vector<uint32_t>& rgba,
               std::string& error) {
+    error = CheckOutputFile(file);
+    if (!error.empty()) return false;
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
                                                               SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = SDL_GetError();
         return false;
     }
+    // The temporary name is held to the same rule: a link left there is not written through.
     const std::filesystem::path temp = file.string() + ".part";
-    const bool saved = IMG_SavePNG(surface, temp.string().c_str()) == 0;
+    const int fd = OpenOutputFile(temp, error);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !out) ::close(fd);
+    SDL_RWops* rw = out ? SDL_RWFromFP(out, SDL_TRUE) : nullptr;
+    if (out && !rw) std::fclose(out);
+    if (!rw) {
+        SDL_FreeSurface(surface);
+        if (fd >= 0) {
+            error = "cannot open a temporary file";
+            std::filesystem::remove(temp, ec);
+        } else {
+            error = fmt::format("{}: {}", Quoted(temp.string()), error);
+        }
+        return false;
+    }
+    const bool saved = IMG_SavePNG_RW(surface, rw, 1) == 0;
     if (!saved) error = IMG_GetError();
     SDL_FreeSurface(surface);
     if (!saved) {
@@ -206,7 +229,7 @@ void Renderer::OnCapture() {
         if (ok)
             engine_.log().Info(fmt::format("Screenshot: {}", p.file.string()));
         else
-            engine_.log().Error(fmt::format("Screenshot: cannot write '{}': {}", p.file.string(), error));
+            engine_.log().Error(fmt::format("Screenshot: cannot write {}: {}", Quoted(p.file.string()), error));
         if (p.done) p.done(ok, p.file);
     }
 }
