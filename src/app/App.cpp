@@ -20,12 +20,14 @@
 #include "engine/core/Engine.h"
 #include "engine/base/OutputFile.h"
 #include "engine/base/Quote.h"
+#include "engine/device/DataFolderLock.h"
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/InputScript.h"
 #include "engine/core/InputScriptPlayer.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/services/ReviewService.h"
 #include "engine/ui/EventSystem.h"
 
@@ -107,6 +109,14 @@ void ApplySettings(engine::Engine& engine, const std::filesystem::path& contentR
     device.SetPackageId(loaded.settings.packageId);
     engine.SetService<engine::ReviewService>(
         std::make_unique<engine::DesktopReviewService>(device, loaded.settings.reviewStorePage));
+}
+
+// Settings/Ads.json holds the ad unit ids; --ads picks test or production, --ads-config how
+// the network behaves. Bad settings are logged and leave every ad failing to load.
+void ConfigureAds(engine::Engine& engine, const AppOptions& options, const std::filesystem::path& contentRoot) {
+    const bool production = options.adsProduction.value_or(DefaultAdsProduction());
+    engine::AdNetworkOf(engine).ConfigureFromFiles(production ? engine::AdsMode::Production : engine::AdsMode::Test,
+                                                   contentRoot / "Settings" / "Ads.json", options.adsConfig);
 }
 
 // What the run shows: the demo screen, or (for now) nothing.
@@ -229,12 +239,16 @@ int Main(int argc, char** argv) {
         script = std::move(loaded.script);
     }
 
+    std::unique_ptr<engine::DataFolderLock> folderLock;  // released only after the engine is gone
     engine::Engine engine({options.seed});
     if (!SetUpLog(engine, options)) return kUsageError;
     ConfigureDevice(engine, options);
+    folderLock = engine::DataFolderLock::ForRun(engine.Service<engine::Device>().DataFolder(), !options.headless);
+    if (!folderLock) return kStartError;
     const std::filesystem::path contentRoot = ContentRoot(options);
     engine.Service<engine::AssetStore>().SetContentRoot(contentRoot);  // --content reaches the game's loads
     ApplySettings(engine, contentRoot);
+    ConfigureAds(engine, options, contentRoot);
     InstallPersistentServices(engine);
     if (options.headless) return RunHeadless(engine, options, std::move(script));
     return RunWindowed(engine, options);

@@ -96,6 +96,12 @@ std::string ApplyNetwork(AppOptions& o, const std::string& v) {
     return fmt::format("--network wants none, carrier or lan, not {}", engine::Quoted(v));
 }
 
+std::string ApplyAds(AppOptions& o, const std::string& v) {
+    if (v != "test" && v != "production") return fmt::format("--ads wants test or production, not '{}'", v);
+    o.adsProduction = v == "production";
+    return std::string();
+}
+
 const std::vector<OptionSpec>& Options() {
     static const std::vector<OptionSpec> options = {
         {"--help", nullptr, "show this help and exit", Flag(&AppOptions::help)},
@@ -138,12 +144,26 @@ const std::vector<OptionSpec>& Options() {
         {"--screenshot", "T:FILE", "write a PNG of the frame shown at game time T seconds (repeatable)", ApplyScreenshot,
          true},
         {"--network", "none|carrier|lan", "fix the internet reachability the game sees", ApplyNetwork},
+        {"--ads", "test|production",
+         DefaultAdsProduction() ? "which ad unit ids to use (default production)"
+                                : "which ad unit ids to use (default test in this development build)",
+         ApplyAds},
+        {"--ads-config", "FILE", "how the ad network behaves: fill rate, latency, errors (see docs/formats.md)",
+         Text(&AppOptions::adsConfig, "--ads-config")},
         {"--demo", nullptr, "show the engine's demo screen instead of the game", Flag(&AppOptions::demo)},
     };
     return options;
 }
 
 }  // namespace
+
+bool DefaultAdsProduction() {
+#if SUDSY_DEVELOPMENT_BUILD
+    return false;
+#else
+    return true;
+#endif
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;

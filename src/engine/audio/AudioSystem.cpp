@@ -60,7 +60,7 @@ bool AudioSystem::CaptureTo(const std::filesystem::path& file) {
 void AudioSystem::StopCapture() { capture_.reset(); }
 
 void AudioSystem::OnPresent() {
-    const bool paused = engine_.IsApplicationPaused();
+    const bool paused = engine_.IsApplicationPaused() || interrupted_;
     if (paused != paused_) {
         paused_ = paused;
         mixer_.SetPaused(paused);

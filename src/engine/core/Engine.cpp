@@ -123,6 +123,8 @@ void Engine::RunFrame() {
     input_.BeginFrame();
     events_.clear();
     platform_->PollEvents(events_);
+    events_.insert(events_.end(), posted_.begin(), posted_.end());
+    posted_.clear();
     for (const auto& e : events_) HandlePlatformEvent(e);
     RunHooks(FramePhase::AfterInput);
 

@@ -76,6 +76,10 @@ public:
     // reverse order of adding (singletons forget their instances here).
     void AddShutdownHook(std::function<void()> hook);
 
+    // Queues an event as if the platform had reported it: it is handled with the next frame's
+    // input, after the platform's own events (an ad taking the window's focus).
+    void PostPlatformEvent(const PlatformEvent& event) { posted_.push_back(event); }
+
     // Raised for every platform event before the engine handles it.
     Event<const PlatformEvent&> platformEvent;
     // Raised by SetPlatform while the old platform still exists (what holds its window's
@@ -122,6 +126,7 @@ private:
     SceneManager scenes_;
     std::unique_ptr<Platform> platform_;
     std::vector<PlatformEvent> events_;
+    std::vector<PlatformEvent> posted_;
     std::vector<std::function<void()>> hooks_[static_cast<size_t>(FramePhase::Count)];
     std::vector<std::function<void()>> shutdownHooks_;
     std::vector<std::unique_ptr<ServiceBase>> services_;

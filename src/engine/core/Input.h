@@ -19,9 +19,12 @@ struct PointerSample {
 
 class Input {
 public:
-    bool GetKeyDown(Key key) const { return down_[Index(key)]; }
-    bool GetKey(Key key) const { return held_[Index(key)]; }
-    bool GetKeyUp(Key key) const { return up_[Index(key)]; }
+    // While keys are blocked (a full-screen ad has the focus) every key reads as up.
+    bool GetKeyDown(Key key) const { return !keysBlocked_ && down_[Index(key)]; }
+    bool GetKey(Key key) const { return !keysBlocked_ && held_[Index(key)]; }
+    bool GetKeyUp(Key key) const { return !keysBlocked_ && up_[Index(key)]; }
+    bool KeysBlocked() const { return keysBlocked_; }
+    void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked; }
 
     // Pointer events of this frame, in arrival order (the event system routes them).
     const std::vector<PointerSample>& PointerSamples() const { return pointer_; }
@@ -38,6 +41,7 @@ private:
     std::array<bool, kKeys> down_{}, held_{}, up_{};
     std::vector<PointerSample> pointer_;
     Vec2 pointerPosition_{};
+    bool keysBlocked_ = false;
 };
 
 }  // namespace engine
