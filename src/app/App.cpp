@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/base/OutputFile.h"
 #include "engine/base/Quote.h"
+#include "engine/device/DataFolderLock.h"
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/InputScript.h"
@@ -238,9 +239,12 @@ int Main(int argc, char** argv) {
         script = std::move(loaded.script);
     }
 
+    std::unique_ptr<engine::DataFolderLock> folderLock;  // released only after the engine is gone
     engine::Engine engine({options.seed});
     if (!SetUpLog(engine, options)) return kUsageError;
     ConfigureDevice(engine, options);
+    folderLock = engine::DataFolderLock::ForRun(engine.Service<engine::Device>().DataFolder(), !options.headless);
+    if (!folderLock) return kStartError;
     const std::filesystem::path contentRoot = ContentRoot(options);
     engine.Service<engine::AssetStore>().SetContentRoot(contentRoot);  // --content reaches the game's loads
     ApplySettings(engine, contentRoot);
