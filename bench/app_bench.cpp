@@ -12,7 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "engine/platform/InputScriptPlayer.h"
+#include "engine/core/InputScriptPlayer.h"
 #include "game/services/NetworkMonitor.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
-#include "engine/math/AnimationCurve.h"
+#include "engine/core/CurveFields.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void ReadAll(const FieldReader& f, int depth) {
         (void)f.AssetRef(name);
         (void)f.AssetRefList(name);
         if (auto o = f.Object(name)) {
-            (void)AnimationCurve::Read(*o).Evaluate(0.5f);
+            (void)ReadAnimationCurve(*o).Evaluate(0.5f);
             ReadAll(*o, depth + 1);
         }
         for (auto& o : f.ObjectList(name)) ReadAll(*o, depth + 1);

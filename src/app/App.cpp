@@ -20,12 +20,16 @@
 #include "engine/assets/ContentRoot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/base/OutputFile.h"
+#include "engine/base/Quote.h"
+#include "engine/device/DataFolderLock.h"
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/InputScript.h"
-#include "engine/platform/InputScriptPlayer.h"
+#include "engine/core/InputScriptPlayer.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/services/ReviewService.h"
 #include "engine/ui/EventSystem.h"
 
@@ -35,6 +39,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
+constexpr int kOutputError = 1;  // the run went, but a file it was asked to write was not written
 
 // Six decimals hide the last-bit noise of accumulated clocks without hiding real drift.
 double Tidy(double seconds) { return std::round(seconds * 1e6) / 1e6; }
@@ -49,7 +54,7 @@ bool SetUpLog(engine::Engine& engine, const AppOptions& options) {
     if (options.logFile.empty()) return true;
     auto file = std::make_unique<engine::FileSink>(options.logFile);
     if (!file->IsOpen()) {
-        fmt::print(stderr, "sudsy: cannot write the log file '{}'\n", options.logFile);
+        fmt::print(stderr, "sudsy: cannot write the log file {}: {}\n", engine::Quoted(options.logFile), file->Error());
         return false;
     }
     engine.log().AddSink(std::move(file));
@@ -64,16 +69,24 @@ void ConfigureDevice(engine::Engine& engine, const AppOptions& options) {
     if (options.network) device.SetReachabilityOverride(static_cast<engine::NetworkReachability>(*options.network));
 }
 
+// What the screenshots of a run came to.
+struct ShotCount {
+    int taken = 0;
+    int failed = 0;  // taken but not written
+};
+
 // Each --screenshot fires in the first frame whose game time reaches its time. The file names
 // are the user's, relative to the working folder (not the data folder).
-void ScheduleScreenshots(engine::Engine& engine, const AppOptions& options, std::shared_ptr<int> taken) {
+void ScheduleScreenshots(engine::Engine& engine, const AppOptions& options, std::shared_ptr<ShotCount> shots) {
     for (const ScreenshotRequest& r : options.screenshots) {
         std::error_code ec;
         std::filesystem::path file = std::filesystem::absolute(r.file, ec);
         if (ec) file = r.file;
-        engine.scheduler().After(engine::Clock::Game, r.gameTime, [&engine, file, taken] {
-            ++*taken;
-            engine.Service<engine::Renderer>().RequestScreenshot(file);
+        engine.scheduler().After(engine::Clock::Game, r.gameTime, [&engine, file, shots] {
+            ++shots->taken;
+            engine.Service<engine::Renderer>().RequestScreenshot(file, [shots](bool ok, const std::filesystem::path&) {
+                if (!ok) ++shots->failed;
+            });
         });
     }
 }
@@ -98,6 +111,14 @@ void ApplySettings(engine::Engine& engine, const std::filesystem::path& contentR
     device.SetPackageId(loaded.settings.packageId);
     engine.SetService<engine::ReviewService>(
         std::make_unique<engine::DesktopReviewService>(device, loaded.settings.reviewStorePage));
+}
+
+// Settings/Ads.json holds the ad unit ids; --ads picks test or production, --ads-config how
+// the network behaves. Bad settings are logged and leave every ad failing to load.
+void ConfigureAds(engine::Engine& engine, const AppOptions& options, const std::filesystem::path& contentRoot) {
+    const bool production = options.adsProduction.value_or(DefaultAdsProduction());
+    engine::AdNetworkOf(engine).ConfigureFromFiles(production ? engine::AdsMode::Production : engine::AdsMode::Test,
+                                                   contentRoot / "Settings" / "Ads.json", options.adsConfig);
 }
 
 // What the run shows: the engine's demo screen, or the game from its start-up scene.
@@ -132,8 +153,8 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
         return kUsageError;
     InstallFrameServices(engine);
     StartContent(engine, options);
-    auto taken = std::make_shared<int>(0);
-    ScheduleScreenshots(engine, options, taken);
+    auto shots = std::make_shared<ShotCount>();
+    ScheduleScreenshots(engine, options, shots);
 
     std::unique_ptr<engine::InputScriptPlayer> player;
     if (!script.events.empty()) {
@@ -149,9 +170,9 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     for (int64_t i = 0; i < frames && !quit.ShouldStop(); ++i) engine.RunFrame();
     // The end of a headless run is the application's quit: the game saves.
     quit.Finish();
-    ReportMissedScreenshots(engine, options, *taken);
+    ReportMissedScreenshots(engine, options, shots->taken);
     PrintSummary(engine, options, trace);
-    return 0;
+    return shots->failed > 0 ? kOutputError : 0;
 }
 
 // Frames until the window closes (or the application quits), or until --frames / --seconds
@@ -167,8 +188,8 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
     StartContent(engine, options);
-    auto taken = std::make_shared<int>(0);
-    ScheduleScreenshots(engine, options, taken);
+    auto shots = std::make_shared<ShotCount>();
+    ScheduleScreenshots(engine, options, shots);
 
     int64_t frames = 0;
     QuitWatch quit(engine);
@@ -179,17 +200,25 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
         ++frames;
     }
     quit.Finish();
-    ReportMissedScreenshots(engine, options, *taken);
-    return 0;
+    ReportMissedScreenshots(engine, options, shots->taken);
+    return shots->failed > 0 ? kOutputError : 0;
 }
 
 // Options whose backing is not in this build say so instead of being ignored.
 std::string UnavailableOption(const AppOptions& o) {
     std::error_code ec;
     if (!o.contentDir.empty() && !std::filesystem::is_directory(o.contentDir, ec))
-        return fmt::format("--content: '{}' is not a folder", o.contentDir);
+        return fmt::format("--content: {} is not a folder", engine::Quoted(o.contentDir));
     if (!o.scriptFile.empty() && !o.headless) return "--script plays into headless runs only; add --headless";
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
+    return {};
+}
+
+// A screenshot that could never be written is refused before the run, not found out at its time.
+std::string UnwritableScreenshot(const AppOptions& o) {
+    for (const ScreenshotRequest& r : o.screenshots)
+        if (std::string why = engine::CheckOutputFile(r.file); !why.empty())
+            return fmt::format("--screenshot: cannot write {}: {}", engine::Quoted(r.file), why);
     return {};
 }
 
@@ -207,7 +236,9 @@ int Main(int argc, char** argv) {
         fmt::print("{}", HelpText());
         return 0;
     }
-    if (std::string why = UnavailableOption(options); !why.empty()) {
+    std::string why = UnavailableOption(options);
+    if (why.empty()) why = UnwritableScreenshot(options);
+    if (!why.empty()) {
         fmt::print(stderr, "sudsy: {}\n", why);
         return kUsageError;
     }
@@ -222,14 +253,18 @@ int Main(int argc, char** argv) {
         script = std::move(loaded.script);
     }
 
+    std::unique_ptr<engine::DataFolderLock> folderLock;  // released only after the engine is gone
     engine::Engine engine({options.seed});
     ConfigureDevice(engine, options);
     auto& trace = static_cast<TraceSink&>(engine.log().AddSink(
         std::make_unique<TraceSink>(engine.Service<engine::Device>().DataFolder().string())));
     if (!SetUpLog(engine, options)) return kUsageError;
+    folderLock = engine::DataFolderLock::ForRun(engine.Service<engine::Device>().DataFolder(), !options.headless);
+    if (!folderLock) return kStartError;
     const std::filesystem::path contentRoot = ContentRoot(options);
     engine.Service<engine::AssetStore>().SetContentRoot(contentRoot);  // --content reaches the game's loads
     ApplySettings(engine, contentRoot);
+    ConfigureAds(engine, options, contentRoot);
     InstallPersistentServices(engine);
     if (options.headless) return RunHeadless(engine, options, std::move(script), trace);
     return RunWindowed(engine, options);

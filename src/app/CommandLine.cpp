@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/Quote.h"
+
 namespace sudsy::app {
 
 namespace {
@@ -60,7 +62,7 @@ std::string ApplySize(AppOptions& o, const std::string& v) {
     // The engine draws into textures of this size; beyond 16384 pixels no GPU follows.
     if (x == std::string::npos || !ParseNumber(v.substr(0, x), s.width) || !ParseNumber(v.substr(x + 1), s.height) ||
         s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384)
-        return fmt::format("--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), such as 1080x1920, not '{}'", v);
+        return fmt::format("--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), such as 1080x1920, not {}", engine::Quoted(v));
     o.size = s;
     return std::string();
 }
@@ -68,7 +70,7 @@ std::string ApplySize(AppOptions& o, const std::string& v) {
 std::string ApplyLang(AppOptions& o, const std::string& v) {
     bool ok = !v.empty() && v.size() <= 35;
     for (char c : v) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
-    if (!ok) return fmt::format("--lang wants a locale such as en, ja, zh-TW or zh-CN, not '{}'", v);
+    if (!ok) return fmt::format("--lang wants a locale such as en, ja, zh-TW or zh-CN, not {}", engine::Quoted(v));
     o.lang = v;
     return std::string();
 }
@@ -78,7 +80,7 @@ std::string ApplyScreenshot(AppOptions& o, const std::string& v) {
     ScreenshotRequest r;
     if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), r.gameTime) || r.gameTime < 0 ||
         colon + 1 == v.size())
-        return fmt::format("--screenshot wants SECONDS:FILE, such as 2.5:shot.png, not '{}'", v);
+        return fmt::format("--screenshot wants SECONDS:FILE, such as 2.5:shot.png, not {}", engine::Quoted(v));
     r.file = v.substr(colon + 1);
     o.screenshots.push_back(r);
     return std::string();
@@ -91,7 +93,13 @@ std::string ApplyNetwork(AppOptions& o, const std::string& v) {
             o.network = i;
             return std::string();
         }
-    return fmt::format("--network wants none, carrier or lan, not '{}'", v);
+    return fmt::format("--network wants none, carrier or lan, not {}", engine::Quoted(v));
+}
+
+std::string ApplyAds(AppOptions& o, const std::string& v) {
+    if (v != "test" && v != "production") return fmt::format("--ads wants test or production, not '{}'", v);
+    o.adsProduction = v == "production";
+    return std::string();
 }
 
 const std::vector<OptionSpec>& Options() {
@@ -110,7 +118,7 @@ const std::vector<OptionSpec>& Options() {
         {"--seed", "N", "seed of the random generator, for reproducible runs (default 0)",
          [](AppOptions& o, const std::string& v) {
              uint64_t s = 0;
-             if (!ParseNumber(v, s)) return fmt::format("--seed wants a whole number, not '{}'", v);
+             if (!ParseNumber(v, s)) return fmt::format("--seed wants a whole number, not {}", engine::Quoted(v));
              o.seed = s;
              return std::string();
          }},
@@ -119,14 +127,14 @@ const std::vector<OptionSpec>& Options() {
         {"--frames", "N", "run N frames, then stop",
          [](AppOptions& o, const std::string& v) {
              int64_t n = 0;
-             if (!ParseNumber(v, n) || n < 0) return fmt::format("--frames wants a whole number of frames, not '{}'", v);
+             if (!ParseNumber(v, n) || n < 0) return fmt::format("--frames wants a whole number of frames, not {}", engine::Quoted(v));
              o.frames = n;
              return std::string();
          }},
         {"--seconds", "S", "run S seconds of real time, then stop (headless default 10)",
          [](AppOptions& o, const std::string& v) {
              double s = 0;
-             if (!ParseNumber(v, s) || s < 0) return fmt::format("--seconds wants a number of seconds, not '{}'", v);
+             if (!ParseNumber(v, s) || s < 0) return fmt::format("--seconds wants a number of seconds, not {}", engine::Quoted(v));
              o.seconds = s;
              return std::string();
          }},
@@ -136,12 +144,26 @@ const std::vector<OptionSpec>& Options() {
         {"--screenshot", "T:FILE", "write a PNG of the frame shown at game time T seconds (repeatable)", ApplyScreenshot,
          true},
         {"--network", "none|carrier|lan", "fix the internet reachability the game sees", ApplyNetwork},
+        {"--ads", "test|production",
+         DefaultAdsProduction() ? "which ad unit ids to use (default production)"
+                                : "which ad unit ids to use (default test in this development build)",
+         ApplyAds},
+        {"--ads-config", "FILE", "how the ad network behaves: fill rate, latency, errors (see docs/formats.md)",
+         Text(&AppOptions::adsConfig, "--ads-config")},
         {"--demo", nullptr, "show the engine's demo screen instead of the game", Flag(&AppOptions::demo)},
     };
     return options;
 }
 
 }  // namespace
+
+bool DefaultAdsProduction() {
+#if SUDSY_DEVELOPMENT_BUILD
+    return false;
+#else
+    return true;
+#endif
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
@@ -152,7 +174,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         for (const auto& o : Options())
             if (arg == o.name) spec = &o;
         if (!spec) {
-            result.error = fmt::format("unknown option '{}' (see --help)", arg);
+            result.error = fmt::format("unknown option {} (see --help)", engine::Quoted(arg));
             return result;
         }
         if (!spec->repeatable && !seen.insert(arg).second) {

@@ -39,7 +39,13 @@ struct AppOptions {
     uint64_t seed = 0;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<int> network;  // 0 none, 1 carrier, 2 local network
+    // The ad unit ids in use: test or production; unset takes the build's default.
+    std::optional<bool> adsProduction;
+    std::string adsConfig;  // how the ad network behaves (docs/formats.md)
 };
+
+// Production ads unless this is a development build (any build type but Release).
+bool DefaultAdsProduction();
 
 struct ParseResult {
     AppOptions options;

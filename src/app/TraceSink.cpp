@@ -1,15 +1,8 @@
 #include "app/TraceSink.h"
 
 #include <fmt/format.h>
-#include <xxhash.h>
 
 namespace sudsy::app {
-
-TraceSink::TraceSink(std::string dataFolder) : state_(XXH64_createState()), dataFolder_(std::move(dataFolder)) {
-    XXH64_reset(state_, 0);
-}
-
-TraceSink::~TraceSink() { XXH64_freeState(state_); }
 
 void TraceSink::Write(engine::LogLevel level, int64_t frame, std::string_view text) {
     line_.clear();
@@ -28,10 +21,10 @@ void TraceSink::Write(engine::LogLevel level, int64_t frame, std::string_view te
         }
     }
     line_.push_back('\n');
-    XXH64_update(state_, line_.data(), line_.size());
+    hash_.Add(line_);
 }
 
-uint64_t TraceSink::Digest() const { return XXH64_digest(state_); }
+uint64_t TraceSink::Digest() const { return hash_.Value(); }
 
 std::string TraceSink::Hex() const { return fmt::format("{:016x}", Digest()); }
 

@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAnimationComponents(registry);
     RegisterParticleComponents(registry);
     RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
 }
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #pragma once
 // Runs the real sudsy executable and collects its exit status, standard output and error.
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,26 +44,74 @@ struct TempDir {
     ~TempDir() { std::filesystem::remove_all(path); }
 };
 
-inline RunResult RunSudsy(const std::vector<std::string>& args, const std::filesystem::path& work) {
+// The shell command of one run, its output going to stdout.txt and stderr.txt in `work`. Every
+// run keeps its data inside `work`: its own --data-dir unless the test names one, and a data home
+// of its own, so no test ever reads or writes the player's real data folder.
+inline std::string SudsyCommand(const std::vector<std::string>& args, const std::filesystem::path& work) {
     const auto out = work / "stdout.txt", err = work / "stderr.txt";
+    std::vector<std::string> all;
+    if (std::find(args.begin(), args.end(), "--data-dir") == args.end()) all = {"--data-dir", (work / "data").string()};
+    all.insert(all.end(), args.begin(), args.end());
     // Windowed runs use SDL's off-screen video driver; without EGL it draws into a plain
     // framebuffer (its EGL path leaks inside the GL driver, which the sanitizer build reports).
     std::string cmd = "cd " + Quote(work.string()) +
-                      " && SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
+                      " && XDG_DATA_HOME=" + Quote((work / "xdg-data").string()) +
+                      " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
                       Quote(SUDSY_EXECUTABLE);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    // A run that names no data folder of its own keeps its saves in the test's folder, never
-    // in the user's.
-    bool ownData = false;
-    for (const auto& a : args) ownData = ownData || a == "--data-dir" || a == "--help";
-    if (!ownData) cmd += " --data-dir " + Quote((work / "data").string());
-    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int raw = std::system(cmd.c_str());
+    for (const auto& a : all) cmd += " " + Quote(a);
+    return cmd + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+}
+
+inline RunResult Collect(int raw, const std::filesystem::path& work) {
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
+    r.out = Slurp(work / "stdout.txt");
+    r.err = Slurp(work / "stderr.txt");
     return r;
+}
+
+inline RunResult RunSudsy(const std::vector<std::string>& args, const std::filesystem::path& work) {
+    return Collect(std::system(SudsyCommand(args, work).c_str()), work);
+}
+
+// Status of a run that could not be held to file permissions (see below).
+inline constexpr int kCannotDropOverride = 125;
+
+// As RunSudsy, but held to file permissions even when the tests run as root (who may write any
+// file), so that a read-only file is read-only to the game too.
+inline RunResult RunSudsyHeldToPermissions(const std::vector<std::string>& args, const std::filesystem::path& work) {
+    const std::string cmd = SudsyCommand(args, work);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            // Out of the bounding set too, or the exec of a root program would grant it again.
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct data[2] = {};
+            const unsigned bit = CAP_DAC_OVERRIDE;
+            if (::prctl(PR_CAPBSET_DROP, bit, 0, 0, 0) != 0 || ::syscall(SYS_capget, &header, data) != 0)
+                ::_exit(kCannotDropOverride);
+            for (auto* set : {&data[bit / 32].effective, &data[bit / 32].permitted, &data[bit / 32].inheritable})
+                *set &= ~(1u << (bit % 32));
+            if (::syscall(SYS_capset, &header, data) != 0) ::_exit(kCannotDropOverride);
+        }
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int raw = 0;
+    if (child < 0 || ::waitpid(child, &raw, 0) != child) return {};
+    return Collect(raw, work);
+}
+
+// Error lines a run writes at that level by design (the ad clients' announcements and the cat
+// an ad would earn), as the terminal shows them; a summary's "errors" minus these is what failed.
+inline int ByDesignErrors(const std::string& err) {
+    static const char* const kByDesign[] = {"[error] AdCat ", "[error] New & LoadAd ", "[error] NewTop & LoadBanner Ad:  ",
+                                            "[error] Interstitial adUnitId: "};
+    int count = 0;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        for (const char* prefix : kByDesign) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
 }
 
 }  // namespace e2e

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "support/CaseName.h"
 
 using sudsy::app::AppOptions;
 using sudsy::app::ParseCommandLine;
@@ -17,7 +18,7 @@ TEST(CommandLine, EveryOptionLandsInTheOptions) {
     const auto r = ParseCommandLine({"--headless", "--size", "720x1280", "--lang", "zh-TW", "--data-dir", "/tmp/d",
                                      "--content", "/c", "--editor", "--seed", "42", "--script", "s.json", "--frames",
                                      "90", "--log", "l.txt", "--screenshot", "1.5:a.png", "--screenshot", "3:b/c.png",
-                                     "--network", "carrier", "--demo"});
+                                     "--network", "carrier", "--demo", "--ads", "production", "--ads-config", "a.json"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -34,6 +35,8 @@ TEST(CommandLine, EveryOptionLandsInTheOptions) {
     EXPECT_EQ(o.screenshots, (std::vector<ScreenshotRequest>{{1.5, "a.png"}, {3, "b/c.png"}}));
     EXPECT_EQ(o.network, 1);
     EXPECT_TRUE(o.demo);
+    EXPECT_EQ(o.adsProduction, true);
+    EXPECT_EQ(o.adsConfig, "a.json");
     EXPECT_FALSE(o.help);
 }
 
@@ -44,6 +47,8 @@ TEST(CommandLine, NothingGivenIsTheWindowedGameWithDefaults) {
     EXPECT_FALSE(r.options.size.has_value());
     EXPECT_FALSE(r.options.network.has_value());
     EXPECT_EQ(r.options.seed, 0u);
+    EXPECT_FALSE(r.options.adsProduction.has_value());
+    EXPECT_FALSE(sudsy::app::DefaultAdsProduction()) << "tests run a development build: test ads by default";
 }
 
 TEST(CommandLine, NetworkNames) {
@@ -81,13 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--screenshot", "a.png"}, "--screenshot wants SECONDS:FILE, such as 2.5:shot.png, not 'a.png'"},
         Bad{{"--screenshot", "-1:a.png"}, "--screenshot wants SECONDS:FILE, such as 2.5:shot.png, not '-1:a.png'"},
         Bad{{"--screenshot", "2:"}, "--screenshot wants SECONDS:FILE, such as 2.5:shot.png, not '2:'"},
-        Bad{{"--data-dir", ""}, "--data-dir must not be empty"}));
+        Bad{{"--data-dir", ""}, "--data-dir must not be empty"},
+        Bad{{"--ads", "live"}, "--ads wants test or production, not 'live'"},
+        Bad{{"--ads-config", ""}, "--ads-config must not be empty"}),
+    [](const auto& info) {
+        std::string args;
+        for (const auto& a : info.param.args) args += (a.empty() ? "empty" : a) + " ";
+        return testsupport::CaseName(info.index, args);
+    });
 
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = sudsy::app::HelpText();
     for (const char* o : {"--help", "--headless", "--size WxH", "--lang LOCALE", "--data-dir DIR", "--content DIR",
                           "--editor", "--seed N", "--script FILE", "--frames N", "--seconds S", "--log FILE",
-                          "--screenshot T:FILE", "--network none|carrier|lan", "--demo"})
+                          "--screenshot T:FILE", "--network none|carrier|lan", "--demo", "--ads test|production",
+                          "--ads-config FILE"})
         EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 

@@ -177,7 +177,7 @@ TEST(GamePlay, AWholePlayFromStartToTheResultIsSavedAtTheQuit) {
         // The only error lines are the ones the game writes at that level by design.
         for (const auto& line : run.Log().lines)
             if (line.level == engine::LogLevel::Error) {
-                EXPECT_EQ(line.text.rfind("AdCat ", 0), 0u) << line.text;
+                EXPECT_EQ(e2e::ByDesignErrors("[error] " + line.text), 1) << line.text;
             }
         run.Quit();
     }
@@ -218,10 +218,8 @@ TEST(GamePlay, TheSameScriptedRunTwiceGivesTheSameTrace) {
                                      dir.path);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto s = nlohmann::json::parse(r.out);
-        // Errors only of the kind logged at that level by design ("AdCat {0}, {1}").
-        size_t byDesign = 0;
-        for (size_t at = r.err.find("[error] AdCat "); at != std::string::npos; at = r.err.find("[error] AdCat ", at + 1)) ++byDesign;
-        EXPECT_EQ(s["errors"], byDesign) << r.err;
+        // Errors only of the kinds logged at that level by design.
+        EXPECT_EQ(s["errors"], e2e::ByDesignErrors(r.err)) << r.err;
         EXPECT_EQ(s["stage"], "MainUI");
         EXPECT_EQ(s["plays"], 1);
         EXPECT_EQ(s["trace"].get<std::string>().size(), 16u);

@@ -30,6 +30,7 @@ PngSize ReadPngSize(const std::filesystem::path& file) {
 
 TEST(ScreenshotRun, HeadlessShotsAreTheGameScreenSizeInTheWorkingFolder) {
     TempDir dir("shots");
+    std::filesystem::create_directory(dir.path / "sub");  // only folders that exist are written into
     const auto r = RunSudsy({"--headless", "--size", "108x192", "--frames", "60", "--data-dir", "data", "--screenshot",
                              "0.5:a.png", "--screenshot", "0:sub/../b.png"},
                             dir.path);

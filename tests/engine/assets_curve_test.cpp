@@ -6,7 +6,7 @@
 
 #include "assets_fixture.h"
 #include "engine/assets/DataAsset.h"
-#include "engine/math/AnimationCurve.h"
+#include "engine/core/CurveFields.h"
 
 namespace {
 
@@ -49,16 +49,16 @@ TEST_F(AssetsCurveAsset, ReadsFromTheFieldsOfADataAsset) {
     auto task = Store().Load<DataAsset>("Assets/AddressableAssets/ScriptableObject/AnimationCurve.asset");
     Await(task);
     const FieldReader& fields = task.Result()->Fields();
-    const AnimationCurve popup = AnimationCurve::Read(*fields.Object("PopupScale"));
+    const AnimationCurve popup = ReadAnimationCurve(*fields.Object("PopupScale"));
     ASSERT_EQ(popup.Keys().size(), 2u);
     EXPECT_EQ(popup.Keys()[0].time, 0);
     EXPECT_EQ(popup.Keys()[0].outTangent, 1);
     EXPECT_NEAR(popup.Evaluate(0.5f), 0.5f + 0.125f, 1e-5);  // h10 * 1 on top of the smooth step
     EXPECT_FALSE(LoggedError("PopupScale"));
 
-    EXPECT_TRUE(AnimationCurve::Read(*fields.Object("Empty")).Empty());
+    EXPECT_TRUE(ReadAnimationCurve(*fields.Object("Empty")).Empty());
     EXPECT_TRUE(LoggedError("ScriptableObject/AnimationCurve.asset: /fields/Empty: the curve has no keys"));
-    const AnimationCurve broken = AnimationCurve::Read(*fields.Object("Broken"));
+    const AnimationCurve broken = ReadAnimationCurve(*fields.Object("Broken"));
     EXPECT_EQ(broken.Keys().size(), 1u);
     EXPECT_TRUE(LoggedError("/fields/Broken/keys/0: a curve key needs 'time' and 'value'"));
     EXPECT_TRUE(LoggedError("/fields/Broken/keys/1: should be an object"));

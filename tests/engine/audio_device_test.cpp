@@ -2,7 +2,10 @@
 // device, and the game carries on silently on the frame clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
+#include <stdexcept>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -10,6 +13,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Node.h"
 #include "support/EngineFixture.h"
 
@@ -49,6 +53,22 @@ TEST_F(AudioDevice, DeviceCallbackRunsTheMixer) {
     }
     EXPECT_FALSE(src.IsPlaying());
     EXPECT_EQ(audio.RenderedFrames(), 0);
+}
+
+TEST_F(AudioDevice, AFailingMixPlaysSilenceAndIsReportedOnce) {
+    UseDriver("dummy");
+    std::atomic<int> calls{0};
+    engine::SdlAudioDevice device([&](float* out, int frames) {
+        for (int i = 0; i < frames * 2; ++i) out[i] = 0.5f;
+        if (++calls % 2 == 1) throw std::runtime_error("voice table broken");
+    });
+    ASSERT_TRUE(device.Open()) << device.Error();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.FailedBlocks() < 3 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+    device.Close();
+    EXPECT_GE(device.FailedBlocks(), 3) << "the callback went on after failing";
+    EXPECT_EQ(device.TakeFailure(), std::optional<std::string>("voice table broken"));
+    EXPECT_EQ(device.TakeFailure(), std::nullopt) << "reported once";
 }
 
 TEST_F(AudioDevice, NoDeviceFallsBackToSilentFrameClock) {

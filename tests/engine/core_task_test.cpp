@@ -1,7 +1,9 @@
 // Tasks, awaitables, routines and their cancellation.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +54,29 @@ TEST_F(TaskTest, ADroppedTaskStillFinishes) {
     Frames(10);
     EXPECT_TRUE(done);
     EXPECT_EQ(E().scheduler().PendingWaitCount(), 0u);
+}
+
+TEST_F(TaskTest, AskingTheResultTooEarlyIsAClearFailure) {
+    Task<int> value = AddAfterFrames(1, 1, 2);
+    auto body = []() -> Task<void> { co_await NextFrame{}; };
+    Task<void> nothing = body();
+    Task<int> empty;
+    const std::vector<std::pair<const char*, std::function<void()>>> early = {
+        {"value", [&] { value.Result(); }},
+        {"void", [&] { nothing.Result(); }},
+        {"empty", [&] { empty.Result(); }},
+    };
+    for (const auto& [name, ask] : early) {
+        try {
+            ask();
+            ADD_FAILURE() << name << ": no failure";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find("Task::Result()"), std::string::npos) << name;
+        }
+    }
+    Frames(3);
+    EXPECT_EQ(value.Result(), 2);
+    EXPECT_NO_THROW(nothing.Result());
 }
 
 TEST_F(TaskTest, AwaitingGivesTheResultAndRethrowsTheFailure) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 
 #include "assets_fixture.h"
@@ -37,6 +39,8 @@ TEST_P(PrefsContract, AbsentKeysGiveTheFallback) {
     EXPECT_FALSE(s.HasKey("IsMuteBGM"));
     EXPECT_EQ(s.GetInt("IsMuteBGM", 7), 7);
     EXPECT_EQ(s.GetString("NowLanguage", "ZH_TW"), "ZH_TW");
+    EXPECT_TRUE(s.ReadString("GameSave1").Absent());
+    EXPECT_TRUE(s.ReadInt("IsLoadBackupData").Absent());
 }
 
 TEST_P(PrefsContract, SetReadOverwriteAndDelete) {
@@ -131,7 +135,7 @@ TEST_F(PrefsFile, ValuesOutliveTheStore) {
     EXPECT_FALSE(std::filesystem::exists(File().string() + "-journal"));  // one file at rest
 }
 
-TEST_F(PrefsFile, AnUnusablePlaceFailsEveryCallAndSaysWhere) {
+TEST_F(PrefsFile, AnUnusablePlaceFailsEveryCallAndSaysWhereOnce) {
     folder_.Write("blocker", "a file where the data folder should be");
     const auto file = folder_.Path() / "blocker" / "prefs.sqlite3";
     SqlitePreferenceStore store(file);
@@ -140,9 +144,93 @@ TEST_F(PrefsFile, AnUnusablePlaceFailsEveryCallAndSaysWhere) {
     EXPECT_FALSE(store.SetString("GameSave1", "x"));
     EXPECT_FALSE(store.DeleteAll());
     EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.ReadString("GameSave1").Failed());  // never "absent": it was not looked at
+    EXPECT_TRUE(store.ReadInt("IsMuteBGM").Failed());
     EXPECT_FALSE(store.HasKey("IsMuteBGM"));
     EXPECT_EQ(store.GetInt("IsMuteBGM", 3), 3);
-    EXPECT_TRUE(LoggedError(file.string()));
+    ASSERT_EQ(Log().lines.size(), 1u);
+    EXPECT_EQ(Log().lines[0].level, LogLevel::Warning);
+    EXPECT_NE(Log().lines[0].text.find(file.string()), std::string::npos);
+}
+
+// Another connection that holds the database in an exclusive transaction, as a second copy of
+// the game in the middle of a write or an SQLite browser would.
+class ExclusiveHolder {
+public:
+    explicit ExclusiveHolder(const std::filesystem::path& file) {
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    }
+    ~ExclusiveHolder() { Release(); }
+    void Release() {
+        if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+constexpr SqlitePreferenceStore::Patience kShortPatience{std::chrono::milliseconds(80), std::chrono::milliseconds(200)};
+
+TEST_F(PrefsFile, ALockedDatabaseFailsReadsInsteadOfReadingAbsent) {
+    SqlitePreferenceStore store(File(), kShortPatience);
+    ASSERT_TRUE(store.SetString("GameSave1", "record"));
+    ASSERT_TRUE(store.SetInt("IsLoadBackupData", 1));
+    {
+        ExclusiveHolder other(File());
+        const ReadResult<std::string> text = store.ReadString("GameSave1");
+        EXPECT_TRUE(text.Failed());
+        EXPECT_NE(text.error.find(File().string()), std::string::npos) << text.error;
+        EXPECT_NE(text.error.find("database is locked"), std::string::npos) << text.error;
+        EXPECT_TRUE(store.ReadInt("IsLoadBackupData").Failed());
+        EXPECT_TRUE(store.ReadString("NoSuchKey").Failed());
+        EXPECT_FALSE(store.SetString("GameSave1", "over"));
+        EXPECT_TRUE(LoggedError("database is locked"));
+    }
+    EXPECT_EQ(store.ReadString("GameSave1").value, "record");
+    EXPECT_TRUE(store.ReadString("NoSuchKey").Absent());
+    EXPECT_EQ(store.ReadInt("IsLoadBackupData").value, 1);
+}
+
+TEST_F(PrefsFile, ALockReleasedWithinThePatienceIsWaitedFor) {
+    { SqlitePreferenceStore first(File()); ASSERT_TRUE(first.SetString("GameSave2", "kept")); }
+    const SqlitePreferenceStore::Patience patient{std::chrono::seconds(20), std::chrono::seconds(20)};
+    for (bool atOpen : {false, true}) {
+        SCOPED_TRACE(atOpen ? "locked while opening" : "locked while reading");
+        std::unique_ptr<SqlitePreferenceStore> store;
+        if (!atOpen) store = std::make_unique<SqlitePreferenceStore>(File(), patient);
+        auto other = std::make_unique<ExclusiveHolder>(File());
+        // The holder lets go a moment later, while the store is already waiting.
+        std::thread release([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            other->Release();
+        });
+        if (atOpen) store = std::make_unique<SqlitePreferenceStore>(File(), patient);
+        EXPECT_TRUE(store->IsOpen());
+        EXPECT_EQ(store->ReadString("GameSave2").value, "kept");
+        release.join();
+    }
+    EXPECT_TRUE(Log().lines.empty());
+}
+
+TEST_F(PrefsFile, AStoreLockedPastItsOpeningPatienceWarnsOnceAndSavesNothing) {
+    { SqlitePreferenceStore first(File()); ASSERT_TRUE(first.SetString("GameSave1", "the player's")); }
+    ExclusiveHolder other(File());
+    SqlitePreferenceStore store(File(), kShortPatience);
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_TRUE(store.ReadString("GameSave1").Failed());
+    EXPECT_FALSE(store.SetString("GameSave1", "new"));
+    EXPECT_FALSE(store.SetInt("IsMuteBGM", 1));
+    ASSERT_EQ(Log().lines.size(), 1u);
+    EXPECT_EQ(Log().lines[0].level, LogLevel::Warning);
+    EXPECT_NE(Log().lines[0].text.find(File().string()), std::string::npos);
+    EXPECT_NE(Log().lines[0].text.find("database is locked"), std::string::npos) << Log().lines[0].text;
+    other.Release();
+    SqlitePreferenceStore later(File());
+    EXPECT_EQ(later.ReadString("GameSave1").value, "the player's");
+    EXPECT_FALSE(later.HasKey("IsMuteBGM"));
 }
 
 TEST_F(PrefsFile, ABrokenFileIsKeptAsideAndANewStoreStarts) {
@@ -157,6 +245,17 @@ TEST_F(PrefsFile, ABrokenFileIsKeptAsideAndANewStoreStarts) {
     ASSERT_TRUE(std::filesystem::exists(aside));
     EXPECT_EQ(std::filesystem::file_size(aside), garbage.size());
     EXPECT_TRUE(LoggedError(aside));
+}
+
+TEST_F(PrefsFile, MemoryStoreCanFailReads) {
+    MemoryPreferenceStore store;
+    ASSERT_TRUE(store.SetString("GameSave1", "kept"));
+    store.SetFailReads(true);
+    EXPECT_TRUE(store.ReadString("GameSave1").Failed());
+    EXPECT_TRUE(store.ReadInt("Absent").Failed());
+    store.SetFailReads(false);
+    EXPECT_EQ(store.ReadString("GameSave1").value, "kept");
+    EXPECT_TRUE(store.ReadInt("Absent").Absent());
 }
 
 TEST_F(PrefsFile, MemoryStoreCanRefuseWrites) {

@@ -2,6 +2,8 @@
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/render/AtlasBuilder.h"
+#include "engine/render/SvgStops.h"
 #include "engine/render/Texture.h"
 
 namespace {
@@ -71,7 +74,9 @@ TEST_F(AtlasBuild, EveryWayOfGivingTheSvgSizeDrawsTheSameAtAnotherScale) {
         R"(width='200' height='100')",
         R"(stroke-width="3" width="200" height="100" viewBox="0 0 200 100")",
         R"(viewBox="0 0 200 100")",        // no size: the rasteriser's own reading of it
-        R"(width="20em" height="10em")",  // a unit only the rasteriser knows
+        R"(width="20em" height="10em" viewBox="0 0 200 100")",  // relative to a font it does not have
+        R"(width="100%" height="100px" viewBox="0 0 200 50")",  // relative to a viewport it does not have
+        R"(width="2.0833in" height="75pt")",
     };
     for (const char* head : heads) {
         Write("sized.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" )") + head + ">" +
@@ -175,6 +180,132 @@ TEST_F(AtlasBuild, MissingOrBrokenSourcesFailWithTheirPlace) {
             EXPECT_NE(std::string(e.what()).find("t.spriteatlas: /sprites/1/source"), std::string::npos) << e.what();
         }
     }
+}
+
+// A PNG of `width` x `height` pixels as far as its header goes: signature and IHDR, no pixels.
+std::string PngHeader(uint32_t width, uint32_t height) {
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const std::string chunk = "IHDR" + be32(width) + be32(height) + std::string{8, 6, 0, 0, 0};
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : chunk) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + chunk + be32(~crc);
+}
+
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(AtlasBuild, APictureDeclaringMoreThanAnAtlasSideIsRefusedByNameBeforeDecoding) {
+    struct Case {
+        const char* source;
+        std::string bytes;
+        float scale;
+        const char* size;
+    };
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" )";
+    const Case cases[] = {
+        {"huge.svg", svg + R"(width="23200" height="23200"/>)", 1, "23200 x 23200"},
+        {"tall.svg", svg + R"(width="10" height="23200"></svg>)", 1, "10 x 23200"},
+        {"box.svg", svg + R"(viewBox="0 0 23200 10"/>)", 1, "23200 x 10"},
+        {"mm.svg", svg + R"(width="2200mm" height="1mm"/>)", 1, "8315 x 4"},
+        {"scaled.svg", svg + R"(width="5000" height="100"/>)", 2, "10000 x 200"},
+        {"huge.png", PngHeader(23200, 23200), 1, "23200 x 23200"},
+        {"wide.png", PngHeader(8193, 1), 1, "8193 x 1"},
+    };
+    const long before = PeakRssKb();
+    for (const Case& c : cases) {
+        Write(c.source, c.bytes);
+        const std::string json = std::string(R"({"sprites": [{"name": "A", "source": ")") + c.source + R"("}]})";
+        try {
+            BuildAtlas(ParseAtlasDefinition(json, "t.spriteatlas"), dir_, c.scale, "t.spriteatlas");
+            ADD_FAILURE() << c.source << " accepted";
+        } catch (const AssetError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(std::string("t.spriteatlas: /sprites/0/source '") + c.source + "': the picture would be " + c.size, 0), 0u)
+                << what;
+            EXPECT_NE(what.find("more than the 8192 an atlas holds on a side"), std::string::npos) << what;
+        }
+    }
+    // Decoding any one of them would have taken at least 300 MB.
+    EXPECT_LT(PeakRssKb() - before, 100 * 1024);
+}
+
+TEST_F(AtlasBuild, SpritesThatCannotShareOneAtlasAreRefusedBeforeAnyIsDrawn) {
+    Write("big.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="4000"/>)");
+    std::string json = R"({"sprites": [)";
+    for (int i = 0; i < 5; ++i) json += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) + R"(", "source": "big.svg"})";
+    const long before = PeakRssKb();
+    try {
+        BuildAtlas(ParseAtlasDefinition(json + "]}", "t.spriteatlas"), dir_, 1, "t.spriteatlas");
+        ADD_FAILURE() << "five 4000 x 4000 sprites accepted";
+    } catch (const AssetError& e) {
+        EXPECT_EQ(std::string(e.what()), "t.spriteatlas: the sprites need more pixels than a 8192 x 8192 atlas holds");
+    }
+    EXPECT_LT(PeakRssKb() - before, 40 * 1024);
+}
+
+TEST_F(AtlasBuild, AnSvgThatIsCutShortOrGivesNoSizeIsRefusedWithTheReason) {
+    struct Case {
+        std::string bytes;
+        const char* reason;
+    };
+    const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="50">)";
+    const Case cases[] = {
+        {"", "empty or missing picture"},
+        {head + R"(<circle cx="25" cy="25" r="25" fill="#0000FF"/>)", "the SVG ends before its closing </svg>"},
+        {head + R"(<circle cx="25" cy="25" r="25" fill="#0000FF"/></sv)", "the SVG ends before its closing </svg>"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" hei)", "the SVG ends inside its <svg> element"},
+        {R"(<?xml version="1.0"?><!-- art)", "the SVG ends inside its prologue"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="50" height="50"/></svg>)", "the SVG declares no size"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="50%" height="50%"></svg>)", "the SVG declares no size"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="fifty" height="50"></svg>)", "the SVG's width 'fifty' is not a length"},
+        {R"(<html><svg width="50" height="50"></svg></html>)", "not an SVG picture (its first element is 'html')"},
+        {"just text", "not an SVG picture (no <svg> element)"},
+        {R"(<svg viewBox="0 " width="50" height="50" viewBox="0 0 50 50"></svg>)", "the SVG's <svg> element gives 'viewBox' twice"},
+        {R"(<svg width="50" height="50" viewBox="0 0 50"></svg>)", "the SVG's viewBox '0 0 50' is not four numbers"},
+        {std::string("<svg width=\"50\" height=\"50\">\0</svg>", 35), "not an SVG picture (a NUL byte at 28)"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width=" 50" height="50"></svg>)", "the SVG's width ' 50' is not a length"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" id="a>b" width="50" height="50"></svg>)", "the SVG's <svg> element has a '>'"},
+    };
+    for (const Case& c : cases) {
+        Write("cut.svg", c.bytes);
+        try {
+            BuildAtlas(ParseAtlasDefinition(R"({"sprites": [{"name": "A", "source": "cut.svg"}]})", "t.spriteatlas"), dir_, 1,
+                       "t.spriteatlas");
+            ADD_FAILURE() << "accepted: " << c.bytes;
+        } catch (const AssetError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string("t.spriteatlas: /sprites/0/source 'cut.svg': ") + c.reason, 0), 0u)
+                << e.what();
+        }
+    }
+    // A prologue, a doctype and comments around a closed root are fine.
+    Write("dressed.svg", R"(<?xml version="1.0"?>)" "\n<!-- <svg width=\"1\"> -->\n<!DOCTYPE svg [ <!ENTITY a \"b\"> ]>\n" +
+                             head + R"(<rect width="50" height="50" fill="#00FF00"/></svg >)" + "\n<!-- end -->\n");
+    auto atlas = BuildAtlas(ParseAtlasDefinition(R"({"sprites": [{"name": "A", "source": "dressed.svg"}]})", "t"), dir_, 1, "t");
+    EXPECT_EQ(atlas->GetSprite("A")->width, 50);
+}
+
+TEST_F(AtlasBuild, AGradientOfOneStopIsThatColourEverywhere) {
+    // The rasteriser on its own fills such a gradient's colours from past the end of its stops.
+    for (const char* kind : {"radialGradient", "linearGradient"}) {
+        Write("one.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><defs><)") + kind +
+                             R"( id="g"><stop offset="0.3" stop-color="#00FF00"/></)" + kind +
+                             R"svg(></defs><rect width="40" height="40" fill="url(#g)"/></svg>)svg");
+        auto atlas = BuildAtlas(ParseAtlasDefinition(R"({"padding": 0, "sprites": [{"name": "A", "source": "one.svg"}]})", "t"),
+                                dir_, 1, "t");
+        const auto& px = atlas->AtlasTexture()->Pixels();
+        ASSERT_EQ(px.size(), 40u * 40u);
+        size_t other = 0;
+        for (uint32_t p : px) other += p != 0xFF00FF00u;
+        EXPECT_EQ(other, 0u) << kind;
+    }
+    EXPECT_EQ(WithEveryGradientStopTwice(R"(<g><stop offset="0"/>< stop a='>'/><stop/><stopper/><stop)"),
+              R"(<g><stop offset="0"/><stop offset="0"/>< stop a='>< stop a='>'/><stop/><stopper/><stop)");
 }
 
 TEST(DemoAtlas, EverySpriteOfTheDemoArtDraws) {

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "app/Demo.h"
+#include "engine/base/Hash.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -122,11 +124,7 @@ TEST(DrawChanges, AScaledCopyIsRedrawnWholeOrNotAtAll) {
 
 // ---- incremental frames against whole frames ----
 
-uint64_t Hash(const std::vector<uint32_t>& pixels) {
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t p : pixels) h = (h ^ p) * 1099511628211ull;
-    return h;
-}
+uint64_t Hash(const std::vector<uint32_t>& pixels) { return engine::Hash64(std::span<const uint32_t>(pixels)); }
 
 struct Played {
     std::vector<uint64_t> frames;  // a hash of each frame's pixels

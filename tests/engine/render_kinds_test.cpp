@@ -34,10 +34,13 @@ TEST(RenderAssetKinds, AtlasDecodesAtTheScaleAskedAtLoadTime) {
     const AssetKind kind = SpriteAtlasKind([&] { return scale; });
     EXPECT_EQ(kind.name, "SpriteAtlas");
     EXPECT_EQ(kind.extensions, (std::vector<std::string>{".spriteatlas"}));
-    const auto src = Source(kContent / "Assets/AddressableAssets/Demo/Demo.spriteatlas",
-                            "Assets/AddressableAssets/Demo/Demo.spriteatlas");
+    auto src = Source(kContent / "Assets/AddressableAssets/Demo/Demo.spriteatlas",
+                      "Assets/AddressableAssets/Demo/Demo.spriteatlas");
+    ASSERT_TRUE(kind.prepare);
+    src.prepared = kind.prepare();
     auto full = std::dynamic_pointer_cast<SpriteAtlas>(kind.decode(src));
     scale = 0.5f;
+    src.prepared = kind.prepare();
     auto half = std::dynamic_pointer_cast<SpriteAtlas>(kind.decode(src));
     ASSERT_TRUE(full && half);
     EXPECT_NEAR(half->GetSprite("Tub")->width, full->GetSprite("Tub")->width / 2, 1);

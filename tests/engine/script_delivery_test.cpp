@@ -10,7 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "engine/platform/InputScriptPlayer.h"
+#include "engine/core/InputScriptPlayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"

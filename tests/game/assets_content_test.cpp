@@ -4,7 +4,7 @@
 
 #include "data_TestStores.h"
 #include "engine/assets/DataAsset.h"
-#include "engine/math/AnimationCurve.h"
+#include "engine/core/CurveFields.h"
 #include "game/assets/ResourceStation.h"
 #include "game/data/AnalyticsTable.h"
 #include "game/data/BubbleScoreTable.h"
@@ -60,7 +60,7 @@ TEST_F(ShippedContentTest, ThePopupCurveOvershootsThenSettles) {
     ASSERT_NE(asset, nullptr);
     auto curveFields = asset->Fields().Object("PopupScale");
     ASSERT_NE(curveFields, nullptr);
-    const engine::AnimationCurve curve = engine::AnimationCurve::Read(*curveFields);
+    const engine::AnimationCurve curve = engine::ReadAnimationCurve(*curveFields);
     EXPECT_FLOAT_EQ(curve.Evaluate(0), 0);
     EXPECT_FLOAT_EQ(curve.Evaluate(1), 1);
     float peak = 0;

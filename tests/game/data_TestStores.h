@@ -17,19 +17,15 @@ namespace datatest {
 
 class MemoryStore : public engine::PreferenceStore {
 public:
-    bool HasKey(std::string_view key) override { return values.count(std::string(key)) != 0; }
-    int64_t GetInt(std::string_view key, int64_t fallback) override {
+    template <class T>
+    engine::ReadResult<T> Read(std::string_view key) {
         auto it = values.find(std::string(key));
-        if (it == values.end()) return fallback;
-        const int64_t* v = std::get_if<int64_t>(&it->second);
-        return v ? *v : fallback;
+        if (it == values.end()) return engine::ReadResult<T>::Missing();
+        const T* v = std::get_if<T>(&it->second);
+        return v ? engine::ReadResult<T>::Hit(*v) : engine::ReadResult<T>::Missing();
     }
-    std::string GetString(std::string_view key, std::string_view fallback) override {
-        auto it = values.find(std::string(key));
-        if (it == values.end()) return std::string(fallback);
-        const std::string* v = std::get_if<std::string>(&it->second);
-        return v ? *v : std::string(fallback);
-    }
+    engine::ReadResult<int64_t> ReadInt(std::string_view key) override { return Read<int64_t>(key); }
+    engine::ReadResult<std::string> ReadString(std::string_view key) override { return Read<std::string>(key); }
     bool SetInt(std::string_view key, int64_t value) override {
         values[std::string(key)] = value;
         return true;
@@ -51,23 +47,23 @@ public:
     std::map<std::string, std::variant<int64_t, std::string>> values;
 };
 
-// Passes every call to `inner` except call number `failAt` (counting from 0): a read gives its
-// fallback (HasKey: false), a write reports failure and, when `tear` is set, leaves the first
-// half of a text behind, as a medium without atomic writes would.
+// Passes every call to `inner` except call number `failAt` (counting from 0): a read fails, a
+// write reports failure and, when `tear` is set, leaves the first half of a text behind, as a
+// medium without atomic writes would.
 class FailingStore : public engine::PreferenceStore {
 public:
     explicit FailingStore(engine::PreferenceStore& inner) : inner_(inner) {}
     int failAt = -1;
+    bool failReads = false;  // every read fails while set (a store locked by another program)
     bool tear = false;
     int calls = 0;
     std::vector<std::string> writes;  // keys written, in order
 
-    bool HasKey(std::string_view key) override { return Fails() ? false : inner_.HasKey(key); }
-    int64_t GetInt(std::string_view key, int64_t fallback) override {
-        return Fails() ? fallback : inner_.GetInt(key, fallback);
+    engine::ReadResult<int64_t> ReadInt(std::string_view key) override {
+        return Fails() || failReads ? engine::ReadResult<int64_t>::Fail(Why(key)) : inner_.ReadInt(key);
     }
-    std::string GetString(std::string_view key, std::string_view fallback) override {
-        return Fails() ? std::string(fallback) : inner_.GetString(key, fallback);
+    engine::ReadResult<std::string> ReadString(std::string_view key) override {
+        return Fails() || failReads ? engine::ReadResult<std::string>::Fail(Why(key)) : inner_.ReadString(key);
     }
     bool SetInt(std::string_view key, int64_t value) override {
         writes.emplace_back(key);
@@ -85,6 +81,7 @@ public:
 
 private:
     bool Fails() { return calls++ == failAt; }
+    static std::string Why(std::string_view key) { return "test store: reading " + std::string(key) + " failed"; }
     engine::PreferenceStore& inner_;
 };
 

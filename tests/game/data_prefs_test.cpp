@@ -3,6 +3,7 @@
 
 #include "data_TestStores.h"
 #include "engine/device/Device.h"
+#include "engine/device/MemoryPreferenceStore.h"
 #include "game/data/PlayerDataSystem.h"
 #include "game/data/PlayerPrefsSystem.h"
 #include "support/EngineFixture.h"
@@ -91,6 +92,26 @@ TEST(PrefsRunTest, RunFlagsStartFalseWithEveryEngine) {
     EXPECT_FALSE(PlayerPrefsSystem::IsDelete());
     EXPECT_FALSE(PlayerPrefsSystem::IsLoading());
     EXPECT_FALSE(PlayerPrefsSystem::IsNewData());
+}
+
+TEST(PrefsRunTest, ASettingThatCannotBeReadGivesItsDefaultAndWarnsOncePerOutage) {
+    engine::Engine e(engine::EngineConfig{5});
+    auto& log = static_cast<engine::CaptureSink&>(e.log().AddSink(std::make_unique<engine::CaptureSink>()));
+    auto& store = datatest::Install<engine::MemoryPreferenceStore>(e);
+    PlayerPrefsSystem::SetIsMuteBGM(true);
+    PlayerPrefsSystem::SetNowLanguage(eLanguage::JP);
+    for (int outage = 1; outage <= 2; ++outage) {
+        store.SetFailReads(true);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(PlayerPrefsSystem::IsMuteBGM());
+            EXPECT_EQ(PlayerPrefsSystem::NowLanguage(), eLanguage::ZH_TW);
+        }
+        EXPECT_EQ(e.log().WarningCount(), outage);
+        store.SetFailReads(false);
+        EXPECT_TRUE(PlayerPrefsSystem::IsMuteBGM());
+        EXPECT_EQ(PlayerPrefsSystem::NowLanguage(), eLanguage::JP);
+    }
+    EXPECT_TRUE(datatest::LineWith(log, engine::LogLevel::Warning, "reading IsMuteBGM failed"));
 }
 
 TEST(PrefsRunTest, WithoutAnInstalledStoreSettingsLastForTheRun) {

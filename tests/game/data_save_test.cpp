@@ -11,6 +11,7 @@
 #include "game/data/PlayerDataSystem.h"
 #include "game/data/PlayerPrefsSystem.h"
 #include "game/data/RootMaster.h"
+#include "game/data/SLMaster.h"
 #include "support/EngineFixture.h"
 
 using namespace sudsy;
@@ -263,6 +264,99 @@ TEST_F(SaveTest, ASaveFailingAtAnyStepLeavesARecordToLoad) {
     }
 }
 
+// A load that cannot read a slot (the store locked, an I/O error) is no first start: the run
+// plays on with a new record in memory and writes nothing while the slots stay unreadable; the
+// first save that can read them again keeps what they hold and adds this run's progress.
+TEST_F(SaveTest, ALoadThatCannotReadTheSlotsNeitherStartsOverOnDiskNorWritesOverThem) {
+    PlayerData held;
+    held.Score = 7;
+    held.CatSaveData.Insert("Cat01", CatSaveData("Cat01", true));
+    held.GetWayProgress.Insert(eGetWay::PlayTimes, 3);
+    held.GetWayProgress.Insert(eGetWay::MaxScore, 120);
+    const std::string record = held.ToJson();
+    struct Case {
+        const char* name;
+        const char* slot1;  // null: absent
+        const char* slot2;
+        int failingRead;  // store calls of a load: the slot flag, the current slot, the backup, a quarantine key
+        bool recordThere;
+    };
+    const Case cases[] = {
+        {"the slot flag", record.c_str(), record.c_str(), 0, true},
+        {"the current slot", record.c_str(), record.c_str(), 1, true},
+        {"the backup, the current slot absent", nullptr, record.c_str(), 2, true},
+        {"the backup, the current slot garbage", "{garbage", record.c_str(), 2, true},
+        {"a quarantine key, both slots garbage", "{garbage", "{junk", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backing.values.clear();
+        Log().lines.clear();
+        if (c.slot1) backing.SetString("GameSave1", c.slot1);
+        backing.SetString("GameSave2", c.slot2);
+        store.failAt = store.calls + c.failingRead;
+        Data().Init();
+        store.failAt = -1;
+        EXPECT_TRUE(Data().IsSavingSuspended());
+        EXPECT_EQ(Data().CurrentScore(), 0);
+        EXPECT_TRUE(Data().Cats().Empty());
+        EXPECT_TRUE(datatest::LineWith(Log(), engine::LogLevel::Warning, "Save slots cannot be read (test store: reading"));
+        EXPECT_EQ(datatest::LinesWith(Log(), "Neither save slot"), 0);
+
+        Data().AddCat("Cat09", true);
+        Data().AddProgress(eGetWay::PlayTimes, 2);
+        Data().SetProgress(eGetWay::MaxScore, 5);
+        const auto before = backing.values;
+        store.failReads = true;  // still locked at the next save (on pause, say)
+        EXPECT_FALSE(Data().Save());
+        EXPECT_EQ(backing.values, before);
+        store.failReads = false;
+        EXPECT_TRUE(Data().Save());
+        EXPECT_FALSE(Data().IsSavingSuspended());
+        EXPECT_EQ(datatest::LinesWith(Log(), "Save slots cannot be read"), 1);
+
+        Data().Init();
+        EXPECT_FALSE(Data().IsSavingSuspended());
+        EXPECT_TRUE(Data().HasCat("Cat09"));
+        EXPECT_EQ(Data().GetWayProgress(eGetWay::PlayTimes), c.recordThere ? 5 : 2);
+        EXPECT_EQ(Data().GetWayProgress(eGetWay::MaxScore), c.recordThere ? 120 : 5);
+        EXPECT_EQ(Data().CurrentScore(), c.recordThere ? 7 : 0);
+        EXPECT_EQ(Data().HasCat("Cat01"), c.recordThere);
+        if (!c.recordThere) {
+            EXPECT_EQ(Slot("GameSave1.quarantine"), "{garbage");
+        }
+    }
+}
+
+TEST(SaveMergeTest, ARunJoinsWhatTheSlotsHeld) {
+    engine::Engine e;
+    PlayerData stored, base, run;
+    stored.Score = 10;
+    stored.CatSaveData.Insert("A", CatSaveData("A", false));
+    stored.CatSaveData.Insert("B", CatSaveData("B", true));
+    stored.GetWayProgress.Insert(eGetWay::MaxScore, 120);
+    stored.GetWayProgress.Insert(eGetWay::PlayTimes, INT64_MAX - 1);
+    base.Score = 2;
+    base.GetWayProgress.Insert(eGetWay::PlayTimes, 4);
+    run.Score = 5;
+    run.AppVersion = "2.0";
+    run.CatSaveData.Insert("C", CatSaveData("C", true));
+    run.CatSaveData.Insert("A", CatSaveData("A", true));
+    run.GetWayProgress.Insert(eGetWay::PlayTimes, 9);
+    run.GetWayProgress.Insert(eGetWay::MaxScore, 60);
+    const PlayerData merged = SLMaster::MergeRun(stored, base, run);
+    EXPECT_EQ(merged.Score, 13);
+    EXPECT_EQ(merged.AppVersion, "2.0");
+    ASSERT_EQ(merged.CatSaveData.Size(), 3u);
+    EXPECT_EQ(merged.CatSaveData.At(0).first, "A");
+    EXPECT_TRUE(merged.CatSaveData.At(0).second.Unlocked);
+    EXPECT_EQ(merged.CatSaveData.At(2).first, "C");
+    EXPECT_EQ(*merged.GetWayProgress.Find(eGetWay::MaxScore), 120);           // the higher one
+    EXPECT_EQ(*merged.GetWayProgress.Find(eGetWay::PlayTimes), INT64_MAX);  // +5, held at the limit
+    run.GetWayProgress.Set(eGetWay::MaxScore, 130);
+    EXPECT_EQ(*SLMaster::MergeRun(stored, base, run).GetWayProgress.Find(eGetWay::MaxScore), 130);
+}
+
 TEST(SaveRecordTest, ReadingFillsWhatTheTextHasAndKeepsDefaultsForTheRest) {
     engine::Engine e;
     const PlayerData d = PlayerData::FromJson(
@@ -365,6 +459,31 @@ TEST_F(EditorSaveTest, FilesFollowTheSameSlotScheme) {
     EXPECT_EQ(Read("GameSave2.dat"), "<absent>");
     data.Save();
     EXPECT_EQ(Read("GameSave1.dat"), "<absent>");
+}
+
+// A save file that is there but cannot be read (here: a folder in its place) is not a missing
+// one: nothing is written over the slots until they can be read, then the run joins them.
+TEST_F(EditorSaveTest, AFileThatCannotBeReadSuspendsSavingUntilItCanBe) {
+    PlayerData d;
+    d.Score = 11;
+    d.CatSaveData.Insert("Cat02", CatSaveData("Cat02", true));
+    Write("GameSave2.dat", d.ToJson());
+    std::filesystem::create_directories(folder / "GameSave1.dat" / "in the way");
+    PlayerDataSystem& data = PlayerDataSystem::Instance();
+    data.Init();
+    EXPECT_TRUE(data.IsSavingSuspended());
+    EXPECT_TRUE(datatest::LineWith(Log(), engine::LogLevel::Warning, (folder / "GameSave1.dat").string()));
+    data.AddCat("Cat04", true);
+    EXPECT_FALSE(data.Save());
+    EXPECT_EQ(Read("GameSave2.dat"), d.ToJson());
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "GameSave1.dat" / "in the way"));
+
+    std::filesystem::remove_all(folder / "GameSave1.dat");
+    EXPECT_TRUE(data.Save());
+    data.Init();
+    EXPECT_EQ(data.CurrentScore(), 11);
+    EXPECT_TRUE(data.HasCat("Cat02"));
+    EXPECT_TRUE(data.HasCat("Cat04"));
 }
 
 TEST_F(EditorSaveTest, AMissingCurrentFileReadsTheBackup) {

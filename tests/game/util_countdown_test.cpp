@@ -1,6 +1,7 @@
 // The countdown timer: exact decimal seconds advanced by the fixed step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,45 @@ TEST_F(CountdownTest, MinusOneStartsFull) {
     EXPECT_FALSE(t.IsCDIng());
     CountdownTimer partial(Decimal::FromInt(50), Decimal::FromInt(10));
     EXPECT_EQ(partial.RemainderPercent().ToString(), "0.2");
+}
+
+TEST_F(CountdownTest, ATimerOfNoLengthHasNothingLeft) {
+    for (int remain : {-1, 0, 3}) {
+        CountdownTimer t(Decimal(), Decimal::FromInt(remain));
+        EXPECT_EQ(t.RemainderPercent(), Decimal()) << remain;
+    }
+}
+
+TEST_F(CountdownTest, ACallbackThatChangesItsOwnListCallsTheOldListToTheEnd) {
+    // Each kind of list, changed from inside one of its own callbacks.
+    struct Case {
+        const char* name;
+        std::function<void(CountdownTimer&, std::function<void()>)> add;
+    };
+    const std::vector<Case> cases = {
+        {"ending, appended", [](CountdownTimer& t, std::function<void()> f) { t.AddEndRecall(std::move(f)); }},
+        {"ending, replaced", [](CountdownTimer& t, std::function<void()> f) { t.SetEndRecall(std::move(f)); }},
+        {"start, appended", [](CountdownTimer& t, std::function<void()> f) { t.SetStartRecall(std::move(f)); }},
+        {"periodic, appended",
+         [](CountdownTimer& t, std::function<void()> f) { t.SetFixedRecall(Decimal::FromFloat(0.1f), std::move(f)); }},
+    };
+    for (const auto& c : cases) {
+        CountdownTimer t(Decimal::FromFloat(0.1f), Decimal::FromInt(-1));
+        int firstRuns = 0, laterRuns = 0;
+        c.add(t, [&] {
+            ++firstRuns;
+            // Several, so that a walk over a grown list would reach one of them.
+            for (int i = 0; i < 4; ++i) c.add(t, [&] { ++laterRuns; });
+        });
+        t.ReStart();
+        StepsUntil([&] { return !t.IsCDIng(); });
+        EXPECT_EQ(firstRuns, 1) << c.name;
+        EXPECT_EQ(laterRuns, 0) << c.name << ": a callback added during a call ran in that call";
+        t.ReStart();
+        StepsUntil([&] { return !t.IsCDIng(); });
+        EXPECT_GE(laterRuns, 1) << c.name << ": the added callbacks run from the next call on";
+        t.Stop();
+    }
 }
 
 TEST_F(CountdownTest, OneSecondEndsOnTheFiftiethFixedStepAndLeavesTheDispatcher) {

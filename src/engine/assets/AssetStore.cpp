@@ -100,6 +100,9 @@ struct Job {
     std::string entry;
     std::shared_ptr<const AssetKind> kind;  // null for plain work (the catalog)
     std::shared_ptr<const Snapshot> snapshot;
+    // What each kind's prepare step gave when the load was asked for, by kind name; taken on
+    // the main thread for every kind that has one, since dependencies may be of any kind.
+    std::shared_ptr<const std::unordered_map<std::string, std::any>> prepared;
     std::function<void(Job&)> work;  // plain work instead of a load
 
     // Written by the worker before `done`; read by the main thread after it.
@@ -164,6 +167,7 @@ struct AssetStore::Impl {
     std::shared_ptr<const AssetKind> KindOf(const std::string& address, const Snapshot* snap = nullptr);
     std::shared_ptr<Job> FailedJob(std::string address, std::string error);
     std::shared_ptr<Job> JobFor(const std::string& address, bool byPath);
+    std::shared_ptr<const std::unordered_map<std::string, std::any>> Prepare();
     std::shared_ptr<Request> Submit(std::vector<std::shared_ptr<Job>> jobs, std::string kindName);
     void Start(const std::shared_ptr<Job>& job);
     void SchedulePump();
@@ -267,9 +271,22 @@ std::shared_ptr<Job> AssetStore::Impl::JobFor(const std::string& address, bool b
     job->entry = std::move(entry);
     job->kind = std::move(kind);
     job->snapshot = std::move(snap);
+    job->prepared = Prepare();
     inflight[address] = job;
     Start(job);
     return job;
+}
+
+std::shared_ptr<const std::unordered_map<std::string, std::any>> AssetStore::Impl::Prepare() {
+    std::vector<std::shared_ptr<const AssetKind>> preparing;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [name, kind] : kindsByName)
+            if (kind->prepare) preparing.push_back(kind);
+    }
+    auto values = std::make_shared<std::unordered_map<std::string, std::any>>();
+    for (const auto& kind : preparing) (*values)[kind->name] = kind->prepare();
+    return values;
 }
 
 void AssetStore::Impl::Start(const std::shared_ptr<Job>& held) {
@@ -452,6 +469,8 @@ std::shared_ptr<Asset> AssetStore::Impl::Decode(Job& job, const std::string& add
     source.path = job.snapshot->root / path;
     source.bytes = ReadFile(job, address, path);
     source.entry = entry;
+    if (job.prepared)
+        if (auto it = job.prepared->find(kind.name); it != job.prepared->end()) source.prepared = it->second;
     chain.push_back(address);
     source.dependency = [this, &job, &chain](const std::string& dependency) {
         return LoadDependency(job, dependency, chain);

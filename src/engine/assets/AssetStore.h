@@ -29,6 +29,7 @@
 //
 // The store is an engine service: engine.Service<AssetStore>(). Its content root starts as
 // FindContentRoot() (ContentRoot.h) and can be changed before Initialize.
+#include <any>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,7 +70,7 @@ public:
 };
 
 // What a decoder gets: the file's bytes and where it came from. Runs on a worker thread:
-// touch no game or scene state.
+// touch no engine, game or scene state (what it needs from them comes in `prepared`).
 struct AssetSource {
     std::string address;
     std::string name;  // file name without extension
@@ -89,6 +90,9 @@ struct AssetSource {
     // run (rethrowing the first failure); items must not load anything. Empty outside the store:
     // then a decoder runs its items itself.
     std::function<void(size_t count, const std::function<void(size_t)>& item)> forEach = {};
+    // What the kind's prepare step gave on the main thread when the load was asked for (empty
+    // when the kind has none).
+    std::any prepared = {};
 };
 
 struct AssetKind {
@@ -98,6 +102,9 @@ struct AssetKind {
     std::function<std::shared_ptr<Asset>(const AssetSource&)> decode;
     // Main thread, after decode and before the load completes; may be empty.
     std::function<void(Asset&)> finish;
+    // Main thread, when a load is asked for: the values its decodes of this kind need from the
+    // engine (the screen's scale, say), handed to them as AssetSource::prepared. May be empty.
+    std::function<std::any()> prepare = {};
 };
 
 class AssetStore {

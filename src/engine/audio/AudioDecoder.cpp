@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
@@ -14,6 +15,10 @@
 namespace engine {
 
 namespace {
+
+struct SoundFileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
 
 // libsndfile reads through these callbacks straight from the bytes in memory.
 struct MemoryFile {
@@ -110,10 +115,11 @@ std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view 
     MemoryFile file{bytes};
     SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
     SF_INFO info{};
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+    // Owned, so a failure anywhere below (a throw, no memory for the samples) closes it.
+    const std::unique_ptr<SNDFILE, SoundFileCloser> handle(sf_open_virtual(&io, SFM_READ, &info, &file));
+    SNDFILE* sf = handle.get();
     if (!sf) throw AssetError(fmt::format("'{}' is no sound file that can be read ({})", where, sf_strerror(nullptr)));
     if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 384000) {
-        sf_close(sf);
         throw AssetError(fmt::format("'{}' has an unusable format ({} channels at {} Hz)", where, info.channels,
                                      info.samplerate));
     }
@@ -135,7 +141,6 @@ std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view 
     auto tooLong = [&](sf_count_t got) {
         frames += got;
         if (frames <= maxFrames) return false;
-        sf_close(sf);
         throw AssetError(fmt::format("'{}' plays for more than {} seconds", where, kMaxSeconds));
     };
     if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && !resample) {
@@ -169,7 +174,6 @@ std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view 
         }
     }
     const int error = sf_error(sf);
-    sf_close(sf);
     if (error != SF_ERR_NO_ERROR) throw AssetError(fmt::format("'{}' could not be decoded ({})", where, sf_error_number(error)));
     if (resample && frames > 0) {
         floats = Resample(floats, info.samplerate);

@@ -8,6 +8,7 @@
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Engine.h"
+#include "engine/base/Quote.h"
 
 namespace engine {
 
@@ -49,7 +50,7 @@ bool AudioSystem::HasDevice() const { return device_ != nullptr; }
 bool AudioSystem::CaptureTo(const std::filesystem::path& file) {
     auto writer = std::make_unique<WavWriter>();
     if (!writer->Open(file)) {
-        engine_.log().Error(fmt::format("Audio: cannot write the audio file '{}' ({})", file.string(), writer->Error()));
+        engine_.log().Error(fmt::format("Audio: cannot write the audio file {} ({})", Quoted(file.string()), writer->Error()));
         return false;
     }
     capture_ = std::move(writer);
@@ -59,7 +60,7 @@ bool AudioSystem::CaptureTo(const std::filesystem::path& file) {
 void AudioSystem::StopCapture() { capture_.reset(); }
 
 void AudioSystem::OnPresent() {
-    const bool paused = engine_.IsApplicationPaused();
+    const bool paused = engine_.IsApplicationPaused() || interrupted_;
     if (paused != paused_) {
         paused_ = paused;
         mixer_.SetPaused(paused);
@@ -78,6 +79,9 @@ void AudioSystem::OnPresent() {
             todo -= n;
         }
     }
+    if (device_)
+        if (auto failure = device_->TakeFailure())
+            engine_.log().Error(fmt::format("Audio: mixing failed and plays silence: {}", *failure));
     if (const int dropped = mixer_.Collect(); dropped > 0)
         engine_.log().Warning(fmt::format("Audio: {} one-shot sound(s) dropped, every voice was busy", dropped));
 }

@@ -42,6 +42,10 @@ public:
     // Frame clock only: sees every rendered block (interleaved stereo, `frames` frames). For tests
     // and tools.
     void SetTap(std::function<void(const float* samples, int frames)> tap) { tap_ = std::move(tap); }
+    // Holds everything as a pause does, while something else has the player's ears (a
+    // full-screen ad); the application's own pause holds it too.
+    void SetInterrupted(bool interrupted) { interrupted_ = interrupted; }
+    bool Interrupted() const { return interrupted_; }
     // Frames rendered on the frame clock so far.
     int64_t RenderedFrames() const { return rendered_; }
 
@@ -57,6 +61,7 @@ private:
     int64_t rendered_ = 0;
     int64_t clockStart_ = 0;
     bool paused_ = false;
+    bool interrupted_ = false;
 };
 
 }  // namespace engine

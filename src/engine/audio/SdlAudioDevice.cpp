@@ -2,10 +2,16 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
 
 namespace engine {
+
+SdlAudioDevice::SdlAudioDevice(Mixer& mixer) : render_([&mixer](float* out, int frames) { mixer.Render(out, frames); }) {}
 
 SdlAudioDevice::~SdlAudioDevice() { Close(); }
 
@@ -46,10 +52,35 @@ void SdlAudioDevice::Close() {
     initialised_ = false;
 }
 
-void SdlAudioDevice::Callback(void* user, uint8_t* stream, int bytes) {
+void SdlAudioDevice::Callback(void* user, uint8_t* stream, int bytes) noexcept {
     auto* self = static_cast<SdlAudioDevice*>(user);
     const int frames = bytes / static_cast<int>(sizeof(float) * kAudioChannels);
-    self->mixer_.Render(reinterpret_cast<float*>(stream), frames);
+    self->Fill(reinterpret_cast<float*>(stream), frames);
+}
+
+void SdlAudioDevice::Fill(float* out, int frames) noexcept {
+    char what[256] = "an unknown failure";  // no allocation on the way out of a failure
+    try {
+        render_(out, frames);
+        return;
+    } catch (const std::exception& e) {
+        std::snprintf(what, sizeof what, "%s", e.what());
+    } catch (...) {
+    }
+    std::memset(out, 0, static_cast<size_t>(frames) * sizeof(float) * kAudioChannels);
+    if (failedBlocks_.fetch_add(1) > 0) return;
+    try {
+        std::lock_guard lock(failureMutex_);
+        failure_ = what;
+    } catch (...) {
+    }
+}
+
+std::optional<std::string> SdlAudioDevice::TakeFailure() {
+    std::lock_guard lock(failureMutex_);
+    if (failureTaken_ || !failure_) return std::nullopt;
+    failureTaken_ = true;
+    return std::move(failure_);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/audio/WavWriter.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/base/OutputFile.h"
 
 namespace engine {
 
@@ -14,9 +16,13 @@ bool WavWriter::Open(const std::filesystem::path& path) {
     info.samplerate = kAudioSampleRate;
     info.channels = kAudioChannels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    file_ = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    fd_ = OpenOutputFile(path, error_);
+    if (fd_ < 0) return false;
+    // The descriptor stays ours to close, whether or not the library takes it.
+    file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
     if (!file_) {
         error_ = sf_strerror(nullptr);
+        Close();
         return false;
     }
     sf_command(file_, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
@@ -31,6 +37,8 @@ void WavWriter::Write(const float* interleaved, int frames) {
 void WavWriter::Close() {
     if (file_) sf_close(file_);
     file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace engine

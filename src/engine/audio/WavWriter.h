@@ -1,6 +1,7 @@
 #pragma once
 // Writes the mix to a WAV file (48 kHz, stereo, 16-bit), for --audio-out. The header is kept
-// current after every block, so the file is valid even if the run is cut short.
+// current after every block, so the file is valid even if the run is cut short. The file is
+// opened as OpenOutputFile does: a regular file or a new name, never through a link.
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,7 @@ public:
 
 private:
     SNDFILE* file_ = nullptr;
+    int fd_ = -1;
     std::string error_;
 };
 

@@ -9,7 +9,8 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// Atomic because any thread may log, and logging finds the running engine.
+std::atomic<Engine*> g_current{nullptr};
 std::atomic<uint64_t> g_serial{0};
 }  // namespace
 
@@ -22,6 +23,9 @@ Engine::Engine(Config config)
       platform_(std::make_unique<HeadlessPlatform>()) {
     assert(!g_current && "only one Engine runs at a time");
     g_current = this;
+    Log::SetCurrent(&log_);
+    Scheduler::SetCurrent(&scheduler_);
+    ClaimEngineThread();
     log_.SetFrameSource(time_.FrameCounter());
     events_.reserve(64);
 }
@@ -35,12 +39,16 @@ Engine::~Engine() {
     scheduler_.Shutdown();  // waits started by the hooks
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
     services_.clear();
+    ReleaseEngineThread();
     g_current = nullptr;
+    Scheduler::SetCurrent(nullptr);
+    Log::SetCurrent(nullptr);
 }
 
 Engine& Engine::Current() {
-    assert(g_current && "no Engine is running");
-    return *g_current;
+    Engine* current = g_current;
+    assert(current && "no Engine is running");
+    return *current;
 }
 
 Engine* Engine::TryCurrent() { return g_current; }
@@ -51,12 +59,16 @@ size_t Engine::NextServiceIndex() {
 }
 
 void Engine::Install(size_t index, std::unique_ptr<ServiceBase> holder) {
+    SUDSY_ENGINE_THREAD_ONLY("Engine::SetService");
     if (index >= services_.size()) services_.resize(index + 1);
     if (!services_[index]) serviceOrder_.push_back(index);
     services_[index] = std::move(holder);
 }
 
-void Engine::SetPlatform(std::unique_ptr<Platform> platform) { platform_ = std::move(platform); }
+void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
+    platformReplacing.Invoke();
+    platform_ = std::move(platform);
+}
 
 void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     hooks_[static_cast<size_t>(phase)].push_back(std::move(hook));
@@ -111,6 +123,8 @@ void Engine::RunFrame() {
     input_.BeginFrame();
     events_.clear();
     platform_->PollEvents(events_);
+    events_.insert(events_.end(), posted_.begin(), posted_.end());
+    posted_.clear();
     for (const auto& e : events_) HandlePlatformEvent(e);
     RunHooks(FramePhase::AfterInput);
 

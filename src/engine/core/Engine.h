@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/EngineThread.h"
 #include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -75,8 +76,15 @@ public:
     // reverse order of adding (singletons forget their instances here).
     void AddShutdownHook(std::function<void()> hook);
 
+    // Queues an event as if the platform had reported it: it is handled with the next frame's
+    // input, after the platform's own events (an ad taking the window's focus).
+    void PostPlatformEvent(const PlatformEvent& event) { posted_.push_back(event); }
+
     // Raised for every platform event before the engine handles it.
     Event<const PlatformEvent&> platformEvent;
+    // Raised by SetPlatform while the old platform still exists (what holds its window's
+    // resources lets go of them here).
+    Event<> platformReplacing;
 
     // Engine-owned subsystems by type, created on first use (T needs a T(Engine&) constructor)
     // or installed with SetService; destroyed in reverse order of creation.
@@ -118,6 +126,7 @@ private:
     SceneManager scenes_;
     std::unique_ptr<Platform> platform_;
     std::vector<PlatformEvent> events_;
+    std::vector<PlatformEvent> posted_;
     std::vector<std::function<void()>> hooks_[static_cast<size_t>(FramePhase::Count)];
     std::vector<std::function<void()>> shutdownHooks_;
     std::vector<std::unique_ptr<ServiceBase>> services_;
@@ -129,6 +138,7 @@ private:
 
 template <class T>
 T* Engine::TryService() {
+    SUDSY_ENGINE_THREAD_ONLY("Engine::Service");
     const size_t index = ServiceIndex<T>();
     if (index >= services_.size() || !services_[index]) return nullptr;
     return static_cast<ServiceHolder<T>&>(*services_[index]).value.get();

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "engine/math/Vec.h"
+#include "engine/platform/Key.h"
 
 namespace engine {
-
-// The keys the game and its tools look at. Escape doubles as the phone's back key.
-enum class Key : uint8_t { Escape, S, Space, Enter, F1, F2, F12, Count };
 
 struct PointerSample {
     enum class Phase : uint8_t { Down, Up, Move, Wheel };
@@ -21,9 +19,12 @@ struct PointerSample {
 
 class Input {
 public:
-    bool GetKeyDown(Key key) const { return down_[Index(key)]; }
-    bool GetKey(Key key) const { return held_[Index(key)]; }
-    bool GetKeyUp(Key key) const { return up_[Index(key)]; }
+    // While keys are blocked (a full-screen ad has the focus) every key reads as up.
+    bool GetKeyDown(Key key) const { return !keysBlocked_ && down_[Index(key)]; }
+    bool GetKey(Key key) const { return !keysBlocked_ && held_[Index(key)]; }
+    bool GetKeyUp(Key key) const { return !keysBlocked_ && up_[Index(key)]; }
+    bool KeysBlocked() const { return keysBlocked_; }
+    void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked; }
 
     // Pointer events of this frame, in arrival order (the event system routes them).
     const std::vector<PointerSample>& PointerSamples() const { return pointer_; }
@@ -40,6 +41,7 @@ private:
     std::array<bool, kKeys> down_{}, held_{}, up_{};
     std::vector<PointerSample> pointer_;
     Vec2 pointerPosition_{};
+    bool keysBlocked_ = false;
 };
 
 }  // namespace engine

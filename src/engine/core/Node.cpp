@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineThread.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -19,6 +20,7 @@ Node::~Node() {
 }
 
 Node* Node::Create(std::string name, Node* parent) {
+    SUDSY_ENGINE_THREAD_ONLY("Node::Create");
     if (parent) {
         auto owned = std::unique_ptr<Node>(new Node(std::move(name)));
         Node* node = owned.get();
@@ -32,6 +34,7 @@ Node* Node::Create(std::string name, Node* parent) {
 }
 
 Node* Node::CreateIn(std::string name, Scene& scene) {
+    SUDSY_ENGINE_THREAD_ONLY("Node::CreateIn");
     auto owned = std::unique_ptr<Node>(new Node(std::move(name)));
     Node* node = owned.get();
     node->scene_ = &scene;
@@ -58,6 +61,7 @@ void Node::SetSceneRecursive(Scene* scene) {
 }
 
 void Node::SetActive(bool active) {
+    SUDSY_ENGINE_THREAD_ONLY("Node::SetActive");
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
@@ -94,6 +98,7 @@ std::unique_ptr<Node> Node::Detach() {
 }
 
 void Node::SetParent(Node* parent, bool worldPositionStays) {
+    SUDSY_ENGINE_THREAD_ONLY("Node::SetParent");
     if (parent == parent_) return;
     for (Node* p = parent; p; p = p->parent_) {
         if (p == this) {
@@ -135,6 +140,7 @@ int Node::SiblingIndex() const {
 }
 
 void Node::SetSiblingIndex(int index) {
+    SUDSY_ENGINE_THREAD_ONLY("Node::SetSiblingIndex");
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     const int current = SiblingIndex();
     if (current < 0) return;
@@ -208,6 +214,7 @@ RectTransform& Node::AddRect() {
 Component& Node::AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
 
 Component& Node::Attach(std::unique_ptr<Component> component) {
+    SUDSY_ENGINE_THREAD_ONLY("Node::AddComponent");
     Component& ref = *component;
     ref.node_ = this;
     components_.push_back(std::move(component));

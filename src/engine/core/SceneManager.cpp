@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineThread.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/task/Task.h"
@@ -26,6 +27,7 @@ SceneManager::~SceneManager() = default;
 std::vector<Scene*> SceneManager::LoadedScenes() const { return {active_, persistent_}; }
 
 void SceneManager::MakePersistent(Node* node) {
+    SUDSY_ENGINE_THREAD_ONLY("SceneManager::MakePersistent");
     Node* root = node->Root();
     if (root->GetScene() == persistent_) return;
     // Moving a root between scenes keeps it live if both are loaded; nothing wakes or sleeps.
@@ -40,6 +42,7 @@ void SceneManager::MakePersistent(Node* node) {
 }
 
 void SceneManager::MoveToScene(Node* root, Scene& scene) {
+    SUDSY_ENGINE_THREAD_ONLY("SceneManager::MoveToScene");
     if (!root || root->Parent() || root->GetScene() == &scene) return;
     auto& roots = root->GetScene()->roots_;
     auto it = std::find_if(roots.begin(), roots.end(), [root](auto& r) { return r.get() == root; });
@@ -113,6 +116,7 @@ void SceneManager::Refresh(Node& subtree) {
 }
 
 void SceneManager::RunStarts() {
+    SUDSY_ENGINE_THREAD_ONLY("SceneManager::RunStarts");
     if (pendingStart_.empty()) return;
     // Components that become ready during this pass start next frame.
     auto batch = std::move(pendingStart_);
@@ -136,12 +140,14 @@ void SceneManager::RunStarts() {
 // ---------------------------------------------------------------- destruction
 
 void SceneManager::RequestDestroy(Node* node) {
+    SUDSY_ENGINE_THREAD_ONLY("SceneManager::RequestDestroy");
     if (node->destroyPending_) return;
     node->destroyPending_ = true;
     destroyNodes_.emplace_back(node);
 }
 
 void SceneManager::RequestDestroy(Component* component) {
+    SUDSY_ENGINE_THREAD_ONLY("SceneManager::RequestDestroy");
     if (component->destroyPending_) return;
     destroyComponents_.emplace_back(component);
     component->destroyPending_ = true;
@@ -178,6 +184,7 @@ void SceneManager::DestroyNow(Node* node) {
 }
 
 void SceneManager::FlushDestroyed() {
+    SUDSY_ENGINE_THREAD_ONLY("SceneManager::FlushDestroyed");
     while (!destroyComponents_.empty() || !destroyNodes_.empty()) {
         auto components = std::move(destroyComponents_);
         destroyComponents_.clear();
@@ -209,6 +216,7 @@ void SceneManager::DestroyEverything() {
 // ---------------------------------------------------------------- loading
 
 Task<void> SceneManager::LoadSceneAsync(int buildIndex) {
+    SUDSY_ENGINE_THREAD_ONLY("SceneManager::LoadSceneAsync");
     const std::string name = buildIndex >= 0 && buildIndex < static_cast<int>(buildList_.size())
                                  ? buildList_[buildIndex]
                                  : fmt::format("Scene{}", buildIndex);

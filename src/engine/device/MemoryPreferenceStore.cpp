@@ -12,21 +12,17 @@ bool MemoryPreferenceStore::Refuse(std::string_view what) {
     return true;
 }
 
-bool MemoryPreferenceStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
-
-int64_t MemoryPreferenceStore::GetInt(std::string_view key, int64_t fallback) {
+template <class T>
+ReadResult<T> MemoryPreferenceStore::Read(std::string_view key) {
+    if (failReads_) return ReadResult<T>::Fail(fmt::format("Preferences (memory): reading {} failed: reads are switched off", key));
     auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    const auto* v = std::get_if<int64_t>(&it->second);
-    return v ? *v : fallback;
+    if (it == values_.end()) return ReadResult<T>::Missing();
+    const auto* v = std::get_if<T>(&it->second);
+    return v ? ReadResult<T>::Hit(*v) : ReadResult<T>::Missing();
 }
 
-std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view fallback) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(fallback);
-    const auto* v = std::get_if<std::string>(&it->second);
-    return v ? *v : std::string(fallback);
-}
+ReadResult<int64_t> MemoryPreferenceStore::ReadInt(std::string_view key) { return Read<int64_t>(key); }
+ReadResult<std::string> MemoryPreferenceStore::ReadString(std::string_view key) { return Read<std::string>(key); }
 
 bool MemoryPreferenceStore::SetInt(std::string_view key, int64_t value) {
     if (Refuse("writing")) return false;

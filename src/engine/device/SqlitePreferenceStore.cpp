@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
+
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
@@ -11,6 +14,7 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -27,6 +31,7 @@ constexpr const char* kSql[] = {
 };
 
 bool IsBrokenFile(int code) { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
+bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
 // "<file>.broken-1", "-2", ... the first name not taken.
 fs::path BrokenName(const fs::path& file) {
@@ -40,52 +45,71 @@ fs::path BrokenName(const fs::path& file) {
 
 }  // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(fs::path file) : file_(std::move(file)) {
-    if (Open()) return;
-    const int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_CANTOPEN;
-    Close();
-    if (!IsBrokenFile(code)) return;
-    // The old file may still hold the player's data: keep it for a person to look at.
-    std::error_code ec;
-    const fs::path aside = BrokenName(file_);
-    fs::rename(file_, aside, ec);
-    if (ec) {
-        LogError(fmt::format("Preferences {}: the file is broken and cannot be moved aside ({}); "
-                             "settings are not kept this run", file_.string(), ec.message()));
-        return;
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, Patience patience)
+    : file_(std::move(file)), patience_(patience) {
+    const SteadyClock::time_point deadline = SteadyClock::now() + patience_.open;
+    bool movedAside = false;
+    std::string why;
+    for (;;) {
+        const int code = Open();
+        if (code == SQLITE_OK) {
+            // SQLite falls back to reading a file it may not write without a word: say it once,
+            // since nothing the player changes this run will be kept.
+            if (sqlite3_db_readonly(db_, "main") == 1)
+                LogWarning(fmt::format("Preferences {}: the file can only be read; changes are not kept this run",
+                                       file_.string()));
+            return;
+        }
+        why = Message();
+        const bool broken = IsBrokenFile(code);
+        Close();
+        if (broken && !movedAside) {
+            // The old file may still hold the player's data: keep it for a person to look at.
+            movedAside = true;
+            std::error_code ec;
+            const fs::path aside = BrokenName(file_);
+            fs::rename(file_, aside, ec);
+            if (ec) {
+                LogError(fmt::format("Preferences {}: the file is broken and cannot be moved aside ({}); "
+                                     "settings are not kept this run", file_.string(), ec.message()));
+                return;
+            }
+            LogError(fmt::format("Preferences {}: the file was broken; kept as {} and a new one started",
+                                 file_.string(), aside.string()));
+            continue;
+        }
+        if (IsBusy(code) && SteadyClock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        break;
     }
-    LogError(fmt::format("Preferences {}: the file was broken; kept as {} and a new one started", file_.string(),
-                         aside.string()));
-    Open();
+    LogWarning(fmt::format("Preferences {}: cannot be opened ({}); settings keep their defaults and nothing is "
+                           "saved in this run", file_.string(), why));
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
 
-bool SqlitePreferenceStore::Open() {
+int SqlitePreferenceStore::Open() {
     std::error_code ec;
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-    const int rc = sqlite3_open_v2(file_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        Fail("opening");
-        return false;
-    }
+    int rc = sqlite3_open_v2(file_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return rc & 0xff;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    if (sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Fail("setting up");
-        return false;
-    }
+    // SQLite's own wait is a slice of the patience; Step tries again until all of it is spent.
+    const auto slice = std::max<std::chrono::milliseconds::rep>(1, patience_.busy.count() / 4);
+    sqlite3_busy_timeout(db_, static_cast<int>(std::min<std::chrono::milliseconds::rep>(slice, 1 << 30)));
+    rc = sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc & 0xff;
     return Prepare();
 }
 
-bool SqlitePreferenceStore::Prepare() {
+int SqlitePreferenceStore::Prepare() {
     for (int i = 0; i < kCount; ++i) {
-        if (sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr) != SQLITE_OK) {
-            Fail("preparing");
-            return false;
-        }
+        const int rc = sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
+        if (rc != SQLITE_OK) return rc & 0xff;
     }
-    return true;
+    return SQLITE_OK;
 }
 
 void SqlitePreferenceStore::Close() {
@@ -97,9 +121,10 @@ void SqlitePreferenceStore::Close() {
     db_ = nullptr;
 }
 
+std::string SqlitePreferenceStore::Message() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+
 void SqlitePreferenceStore::Fail(std::string_view what) {
-    LogError(fmt::format("Preferences {}: {} failed: {}", file_.string(), what,
-                         db_ ? sqlite3_errmsg(db_) : "the store is not open"));
+    LogError(fmt::format("Preferences {}: {} failed: {}", file_.string(), what, Message()));
 }
 
 sqlite3_stmt* SqlitePreferenceStore::Begin(Statement s, std::string_view key) {
@@ -111,53 +136,58 @@ sqlite3_stmt* SqlitePreferenceStore::Begin(Statement s, std::string_view key) {
     return stmt;
 }
 
-bool SqlitePreferenceStore::RunWrite(sqlite3_stmt* stmt, std::string_view what) {
-    if (!stmt) {
-        Fail(what);
-        return false;
+int SqlitePreferenceStore::Step(sqlite3_stmt* stmt) {
+    const SteadyClock::time_point deadline = SteadyClock::now() + patience_.busy;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (!IsBusy(rc) || SteadyClock::now() >= deadline) return rc;
+        sqlite3_reset(stmt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
+}
+
+bool SqlitePreferenceStore::RunWrite(sqlite3_stmt* stmt, std::string_view what) {
+    if (!stmt) return false;  // never opened: said once already
+    const int rc = Step(stmt);
     if (rc != SQLITE_DONE) {
         Fail(what);
+        sqlite3_reset(stmt);
         return false;
     }
+    sqlite3_reset(stmt);
     return true;
 }
 
-bool SqlitePreferenceStore::HasKey(std::string_view key) {
+ReadResult<int64_t> SqlitePreferenceStore::ReadInt(std::string_view key) {
     sqlite3_stmt* stmt = Begin(kGet, key);
-    if (!stmt) return false;
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("reading");
-    sqlite3_reset(stmt);
-    return rc == SQLITE_ROW;
-}
-
-int64_t SqlitePreferenceStore::GetInt(std::string_view key, int64_t fallback) {
-    sqlite3_stmt* stmt = Begin(kGet, key);
-    if (!stmt) return fallback;
-    int64_t value = fallback;
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) value = sqlite3_column_int64(stmt, 0);
-    else if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("reading");
-    sqlite3_reset(stmt);
-    return value;
-}
-
-std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view fallback) {
-    sqlite3_stmt* stmt = Begin(kGet, key);
-    if (!stmt) return std::string(fallback);
-    std::string value(fallback);
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        value.assign(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
-    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Fail("reading");
+    if (!stmt) return ReadResult<int64_t>::Fail({});
+    ReadResult<int64_t> result;
+    const int rc = Step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) result = ReadResult<int64_t>::Hit(sqlite3_column_int64(stmt, 0));
+    } else if (rc != SQLITE_DONE) {
+        result = ReadResult<int64_t>::Fail(fmt::format("Preferences {}: reading {} failed: {}", file_.string(), key, Message()));
     }
     sqlite3_reset(stmt);
-    return value;
+    return result;
+}
+
+ReadResult<std::string> SqlitePreferenceStore::ReadString(std::string_view key) {
+    sqlite3_stmt* stmt = Begin(kGet, key);
+    if (!stmt) return ReadResult<std::string>::Fail({});
+    ReadResult<std::string> result;
+    const int rc = Step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            result = ReadResult<std::string>::Hit(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 0))));
+        }
+    } else if (rc != SQLITE_DONE) {
+        result = ReadResult<std::string>::Fail(
+            fmt::format("Preferences {}: reading {} failed: {}", file_.string(), key, Message()));
+    }
+    sqlite3_reset(stmt);
+    return result;
 }
 
 bool SqlitePreferenceStore::SetInt(std::string_view key, int64_t value) {
@@ -176,13 +206,10 @@ bool SqlitePreferenceStore::DeleteKey(std::string_view key) { return RunWrite(Be
 
 bool SqlitePreferenceStore::DeleteAll() { return RunWrite(Begin(kDeleteAll, {}), "deleting everything"); }
 
-bool SqlitePreferenceStore::Save() {
-    if (!db_) Fail("saving");
-    return db_ != nullptr;
-}
+bool SqlitePreferenceStore::Save() { return db_ != nullptr; }
 
 void UseSqlitePreferences(Engine& engine) {
-    const fs::path file = engine.Service<Device>().DataFolder() / SqlitePreferenceStore::kFileName;
+    const fs::path file = engine.Service<Device>().WritableDataFolder() / SqlitePreferenceStore::kFileName;
     engine.SetService<PreferenceStore>(std::make_unique<SqlitePreferenceStore>(file));
 }
 

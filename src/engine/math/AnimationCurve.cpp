@@ -1,10 +1,7 @@
 #include "engine/math/AnimationCurve.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-
-#include "engine/core/FieldReader.h"
 
 namespace engine {
 
@@ -31,30 +28,6 @@ float AnimationCurve::Evaluate(float time) const {
     const float h01 = -2 * s3 + 3 * s2;
     const float h11 = s3 - s2;
     return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
-}
-
-namespace {
-// Curve data comes from files: keep out-of-range numbers inside float instead of converting
-// them directly (undefined behaviour).
-float Narrow(double d) {
-    if (std::isnan(d)) return 0;
-    return static_cast<float>(std::clamp(d, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
-}
-}  // namespace
-
-AnimationCurve AnimationCurve::Read(const FieldReader& curve) {
-    std::vector<Keyframe> keys;
-    for (const auto& key : curve.ObjectList("keys")) {
-        Keyframe k;
-        k.time = Narrow(key->Number("time"));
-        k.value = Narrow(key->Number("value"));
-        k.inTangent = Narrow(key->Number("inTangent"));
-        k.outTangent = Narrow(key->Number("outTangent"));
-        if (!key->Has("time") || !key->Has("value")) key->Error("a curve key needs 'time' and 'value'");
-        keys.push_back(k);
-    }
-    if (keys.empty()) curve.Error("the curve has no keys, so it is 0 everywhere");
-    return AnimationCurve(std::move(keys));
 }
 
 }  // namespace engine

@@ -7,8 +7,6 @@
 
 namespace engine {
 
-class FieldReader;
-
 struct Keyframe {
     float time = 0;
     float value = 0;
@@ -26,10 +24,6 @@ public:
     float Evaluate(float time) const;
     const std::vector<Keyframe>& Keys() const { return keys_; }
     bool Empty() const { return keys_.empty(); }
-
-    // Reads {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, ...]}; missing
-    // tangents are 0. A curve without keys is logged through the reader and evaluates to 0.
-    static AnimationCurve Read(const FieldReader& curve);
 
 private:
     std::vector<Keyframe> keys_;

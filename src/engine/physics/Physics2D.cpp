@@ -50,6 +50,9 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
 
     explicit Impl(Engine& e) : engine(e), world(b2Vec2(0, 0)) {
         world.SetAllowSleeping(false);
+        // Bodies are placed where their nodes are, never swept there: nothing to catch between
+        // steps, and every fixture is a sensor anyway.
+        world.SetContinuousPhysics(false);
         world.SetContactListener(this);
         world.SetContactFilter(this);
     }
@@ -253,12 +256,9 @@ void Physics2D::Step() {
     Impl& w = *impl_;
     w.Deliver();
     for (int32_t index : w.order) w.Sync(w.slots[index]);
-    // Only the contact half of b2World::Step: these bodies have no velocity to integrate, so
-    // the solver's islands, timers and integration would cost most of the step and change
-    // nothing. The world owns its contact manager; Box2D only hands out a const view of it.
-    auto& contacts = const_cast<b2ContactManager&>(w.world.GetContactManager());
-    contacts.FindNewContacts();
-    contacts.Collide();
+    // Every body now stands where its node is, at rest: the step finds the new pairs, updates the
+    // touching ones (the trigger messages) and has nothing to integrate.
+    w.world.Step(static_cast<float>(Time::kFixedDeltaTime), 1, 1);
     w.Deliver();
 }
 

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Quote.h"
+
 namespace engine {
 
 namespace {
@@ -141,14 +143,15 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view sourc
 
 InputScriptResult LoadInputScript(const std::filesystem::path& file) {
     InputScriptResult result;
+    const std::string shown = Shortened(file.string());
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) {
-        result.error = fmt::format("{}: cannot read the script: {}", file.string(), ec.message());
+        result.error = fmt::format("{}: cannot read the script: {}", shown, ec.message());
         return result;
     }
     if (size > kMaxScriptBytes) {
-        result.error = fmt::format("{}: the script is {} bytes; more than {} is not a script", file.string(), size,
+        result.error = fmt::format("{}: the script is {} bytes; more than {} is not a script", shown, size,
                                    kMaxScriptBytes);
         return result;
     }
@@ -156,10 +159,10 @@ InputScriptResult LoadInputScript(const std::filesystem::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     if (!in && !in.eof()) {
-        result.error = fmt::format("{}: cannot read the script", file.string());
+        result.error = fmt::format("{}: cannot read the script", shown);
         return result;
     }
-    return ParseInputScript(text.str(), file.string());
+    return ParseInputScript(text.str(), shown);
 }
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 // The SDL backend opens a window; the headless backend runs on a virtual clock.
 #include <vector>
 
-#include "engine/core/Input.h"
 #include "engine/math/Vec.h"
+#include "engine/platform/Key.h"
+
+struct SDL_Renderer;
 
 namespace engine {
 
@@ -29,6 +31,12 @@ struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
+// Where the game's screen sits in an output of some size: scale and top-left offset.
+struct ScreenPlacement {
+    float scale = 1;
+    Vec2 offset{};
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -39,6 +47,14 @@ public:
     // The screen the game sees, in pixels (portrait: width < height).
     virtual Vec2 ScreenSize() const = 0;
     virtual ScreenRect SafeArea() const { const Vec2 s = ScreenSize(); return {0, 0, s.x, s.y}; }
+
+    // ---- a window to draw in; a headless platform has none ----
+    // The window's GPU renderer (the renderer service draws through it), or null.
+    virtual SDL_Renderer* WindowRenderer() const { return nullptr; }
+    // Where the game's screen sits in the window's pixels this frame.
+    virtual ScreenPlacement WindowPlacement() const { return {}; }
+    // Shows what was drawn into the window since the last call.
+    virtual void Present() {}
 };
 
 }  // namespace engine

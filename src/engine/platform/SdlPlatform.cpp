@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/RenderDevice.h"
 
 namespace engine {
 
@@ -77,13 +76,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config
         error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
         return nullptr;
     }
-    p->device_ = std::make_unique<RenderDevice>(p->renderer_);
     p->lastCounter_ = SDL_GetPerformanceCounter();
     return p;
 }
 
 SdlPlatform::~SdlPlatform() {
-    device_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -211,13 +208,6 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
     PlatformEvent translated;
     while (SDL_PollEvent(&e))
         if (Translate(e, translated)) out.push_back(translated);
-}
-
-RenderDevice* SdlPlatform::Device() {
-    if (!device_) return nullptr;
-    const ScreenPlacement p = Fit(OutputPixels(), screen_);
-    device_->SetScreenPlacement(screen_, p.scale, p.offset);
-    return device_.get();
 }
 
 void SdlPlatform::Present() {

@@ -19,18 +19,10 @@ union SDL_Event;
 
 namespace engine {
 
-class RenderDevice;
-
 struct SdlPlatformConfig {
     Vec2 screenSize{1080, 1920};  // the screen the game sees, in pixels
     std::string title = "Sudsy";
     bool hidden = false;          // no window on the desktop (tests under a virtual display)
-};
-
-// Where the game's screen sits in an output of some size: scale and top-left offset.
-struct ScreenPlacement {
-    float scale = 1;
-    Vec2 offset{};
 };
 
 class SdlPlatform final : public Platform {
@@ -47,9 +39,9 @@ public:
     Vec2 ScreenSize() const override { return screen_; }
     void SetScreenSize(Vec2 size);
 
-    // The window's drawing surface, placed for this frame.
-    RenderDevice* Device();
-    void Present();
+    SDL_Renderer* WindowRenderer() const override { return renderer_; }
+    ScreenPlacement WindowPlacement() const override { return Fit(OutputPixels(), screen_); }
+    void Present() override;
     SDL_Window* Window() const { return window_; }
 
     // Translates one SDL event; false when the game does not see it.
@@ -72,7 +64,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<RenderDevice> device_;
     Vec2 screen_{1080, 1920};
     uint64_t lastCounter_ = 0;
     bool paused_ = false;

@@ -15,13 +15,13 @@
 #include <fmt/format.h>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/render/PictureSize.h"
+#include "engine/render/SvgStops.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
 namespace {
-
-constexpr int kMaxAtlasSide = 8192;
 
 RasterImage FromSurface(SDL_Surface* s, float ppu, const std::string& file) {
     // The SVG rasteriser already gives RGBA: copied once, not converted into a third copy.
@@ -41,41 +41,6 @@ RasterImage FromSurface(SDL_Surface* s, float ppu, const std::string& file) {
                     static_cast<size_t>(img.width) * 4);
     SDL_FreeSurface(rgba);
     return img;
-}
-
-// The size the root <svg> element declares, when it says it plainly (a number, optionally in
-// px): then a picture drawn at another scale is rasterised once, at that scale, instead of first
-// at its own size to learn it.
-bool DeclaredSvgSize(const std::string& bytes, int& w, int& h) {
-    const size_t open = bytes.find("<svg");
-    if (open == std::string::npos) return false;
-    const size_t close = bytes.find('>', open);
-    if (close == std::string::npos) return false;
-    const std::string_view tag(bytes.data() + open, close - open);
-    auto attribute = [&](std::string_view name, int& out) {
-        for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-            const char before = tag[at - 1];
-            if (before != ' ' && before != '\n' && before != '\t' && before != '\r') continue;  // not "stroke-width"
-            size_t i = at + name.size();
-            while (i < tag.size() && tag[i] == ' ') ++i;
-            if (i >= tag.size() || tag[i] != '=') continue;
-            ++i;
-            while (i < tag.size() && tag[i] == ' ') ++i;
-            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
-            const char quote = tag[i++];
-            const size_t end = tag.find(quote, i);
-            if (end == std::string_view::npos) return false;
-            std::string value(tag.substr(i, end - i));
-            if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
-            char* rest = nullptr;
-            const double v = std::strtod(value.c_str(), &rest);
-            if (rest == value.c_str() || *rest != '\0' || !(v > 0) || v > 1e5) return false;
-            out = static_cast<int>(std::ceil(v));
-            return true;
-        }
-        return false;
-    };
-    return attribute("width", w) && attribute("height", h);
 }
 
 // Sprites placed on shelves no wider than `limit`, in `order`; the size they take.
@@ -126,53 +91,51 @@ std::string ReadFile(const std::filesystem::path& path) {
 }  // namespace
 
 RasterImage RasterizeImage(const std::string& bytes, const std::string& extension, float scale, const std::string& file) {
-    if (bytes.empty()) throw AssetError(file + ": empty or missing picture");
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The size is known, and refused when too big, before the decoder allocates anything.
+    const PictureSize size = MeasurePicture(bytes, extension, scale, file);
     if (extension == ".png") {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         SDL_Surface* s = IMG_LoadPNG_RW(rw);
         SDL_RWclose(rw);
         if (!s) throw AssetError(fmt::format("{}: not a PNG picture: {}", file, IMG_GetError()));
-        return FromSurface(s, 100, file);
+        return FromSurface(s, size.pixelsPerUnit, file);
     }
-    // Bytes that are not SVG at all are turned away before the rasteriser sees them.
-    if (!IMG_isSVG(rw)) {
-        SDL_RWclose(rw);
-        throw AssetError(file + ": not an SVG picture");
-    }
-    int naturalW = 0, naturalH = 0;
-    const bool declared = scale > 0 && scale != 1 && DeclaredSvgSize(bytes, naturalW, naturalH);
-    if (!declared) {
-        SDL_Surface* natural = IMG_LoadSVG_RW(rw);
-        if (!natural || natural->w <= 0 || natural->h <= 0) {
-            SDL_RWclose(rw);
-            if (natural) SDL_FreeSurface(natural);
-            throw AssetError(fmt::format("{}: not an SVG picture: {}", file, IMG_GetError()));
-        }
-        if (scale <= 0 || scale == 1) {
-            SDL_RWclose(rw);
-            return FromSurface(natural, 100, file);
-        }
-        naturalW = natural->w;
-        naturalH = natural->h;
-        SDL_FreeSurface(natural);
-    }
-    const int w = std::max(1, static_cast<int>(std::lround(naturalW * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(naturalH * scale)));
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
-    SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, w, h);
+    // Always drawn at the measured size: the rasteriser fits the picture inside it, whatever
+    // size it would have made of the file by itself.
+    const std::string guarded = WithEveryGradientStopTwice(bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(guarded.data(), static_cast<int>(guarded.size()));
+    SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, size.width, size.height);
     SDL_RWclose(rw);
-    if (!sized) throw AssetError(fmt::format("{}: cannot draw the SVG at {} x {}: {}", file, w, h, IMG_GetError()));
-    return FromSurface(sized, 100.0f * static_cast<float>(w) / static_cast<float>(naturalW), file);
+    if (!sized || sized->w <= 0 || sized->h <= 0) {
+        if (sized) SDL_FreeSurface(sized);
+        throw AssetError(fmt::format("{}: cannot draw the SVG at {} x {}: {}", file, size.width, size.height, IMG_GetError()));
+    }
+    return FromSurface(sized, size.pixelsPerUnit, file);
 }
 
 std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
                                         const std::string& file, const ParallelFor& forEach) {
-    std::vector<RasterImage> images(atlasDef.sprites.size());
-    const std::function<void(size_t)> rasterise = [&](size_t i) {
+    // Every picture's size is read first, so an atlas that cannot fit is refused before any
+    // picture is decoded.
+    const size_t count = atlasDef.sprites.size();
+    std::vector<std::string> bytes(count), places(count), extensions(count);
+    int64_t area = 0;
+    for (size_t i = 0; i < count; ++i) {
         const auto& e = atlasDef.sprites[i];
         const auto path = folder / e.source;
-        images[i] = RasterizeImage(ReadFile(path), path.extension().string(), scale,
-                                   fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source));
+        bytes[i] = ReadFile(path);
+        extensions[i] = path.extension().string();
+        places[i] = fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source);
+        const PictureSize size = MeasurePicture(bytes[i], extensions[i], scale, places[i]);
+        area += int64_t{size.width + 2 * atlasDef.padding} * (size.height + 2 * atlasDef.padding);
+    }
+    if (area > int64_t{kMaxAtlasSide} * kMaxAtlasSide)
+        throw AssetError(fmt::format("{}: the sprites need more pixels than a {} x {} atlas holds", file, kMaxAtlasSide,
+                                     kMaxAtlasSide));
+    std::vector<RasterImage> images(count);
+    const std::function<void(size_t)> rasterise = [&](size_t i) {
+        images[i] = RasterizeImage(bytes[i], extensions[i], scale, places[i]);
+        std::string().swap(bytes[i]);
     };
     if (forEach)
         forEach(images.size(), rasterise);

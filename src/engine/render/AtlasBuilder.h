@@ -34,7 +34,8 @@ struct RasterImage {
     float pixelsPerUnit = 100;
 };
 // An SVG drawn at `scale` times its own size (100 px per unit times scale), or a PNG as it is.
-// Throws AssetError naming the file.
+// The size is read from the file first (MeasurePicture) and one over the atlas's side refused
+// before anything is decoded. Throws AssetError naming the file.
 RasterImage RasterizeImage(const std::string& bytes, const std::string& extension, float scale, const std::string& file);
 
 // Runs item(0) .. item(count - 1), perhaps on several threads, and returns when all have run.

@@ -10,8 +10,12 @@ AssetKind SpriteAtlasKind(std::function<float()> rasterScale) {
     AssetKind kind;
     kind.name = std::string(SpriteAtlas::kKind);
     kind.extensions = {".spriteatlas"};
-    kind.decode = [rasterScale = std::move(rasterScale)](const AssetSource& src) -> std::shared_ptr<Asset> {
-        const float scale = rasterScale ? rasterScale() : 1.0f;
+    kind.prepare = [rasterScale = std::move(rasterScale)]() -> std::any {
+        return rasterScale ? rasterScale() : 1.0f;
+    };
+    kind.decode = [](const AssetSource& src) -> std::shared_ptr<Asset> {
+        const float* prepared = std::any_cast<float>(&src.prepared);
+        const float scale = prepared ? *prepared : 1.0f;
         return BuildAtlas(ParseAtlasDefinition(src.bytes, src.address), src.path.parent_path(), scale, src.address,
                           src.forEach);
     };

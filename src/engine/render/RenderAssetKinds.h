@@ -8,7 +8,8 @@ namespace engine {
 class AssetStore;
 struct AssetKind;
 
-// `rasterScale` says at what scale SVG art is drawn (screen height / 1920); asked at each load.
+// `rasterScale` says at what scale SVG art is drawn (screen height / 1920); asked on the main
+// thread when a load is asked for, and handed to the decode as a value.
 AssetKind SpriteAtlasKind(std::function<float()> rasterScale);
 AssetKind FontKind();
 void RegisterRenderAssetKinds(AssetStore& store, std::function<float()> rasterScale);

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the drawing and UI components (camera, sprites, texts, canvases, widgets) with
-// the fields templates and scenes give them (see docs/formats.md).
+// Registers the drawing components (camera, sprites, world texts) with the fields templates and
+// scenes give them (see docs/formats.md).
 namespace engine {
 
 class ComponentRegistry;

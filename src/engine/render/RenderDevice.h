@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/Hash.h"
 #include "engine/math/Vec.h"
 #include "engine/render/DrawList.h"
 
@@ -136,10 +138,10 @@ private:
     };
     struct StretchHash {
         size_t operator()(const StretchKey& k) const {
-            size_t h = std::hash<const void*>()(k.texture);
-            for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh}) h = h * 1000003u ^ static_cast<size_t>(v);
-            h = h * 1000003u ^ k.tint;
-            return h;
+            const uint32_t fields[] = {static_cast<uint32_t>(k.x),  static_cast<uint32_t>(k.y),
+                                       static_cast<uint32_t>(k.w),  static_cast<uint32_t>(k.h),
+                                       static_cast<uint32_t>(k.dw), static_cast<uint32_t>(k.dh), k.tint};
+            return Hash64(std::span<const uint32_t>(fields), reinterpret_cast<uintptr_t>(k.texture));
         }
     };
     struct StretchCopy {

@@ -2,52 +2,56 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/base/OutputFile.h"
+#include "engine/base/Quote.h"
+#include "engine/device/AtomicFile.h"
 #include "engine/device/Device.h"
-#include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasDraw.h"
 
 namespace engine {
 
 namespace {
 
-// Writes beside the target and renames, so a reader never sees half a picture.
+// Replaces the file whole (flushed, then renamed over it), so a reader never sees half a
+// picture. Only a regular file or a new name in an existing folder is written (the rename
+// replaces a link, never what it points to; a FIFO or device is left alone).
 bool WritePng(const std::filesystem::path& file, int width, int height, std::vector<uint32_t>& rgba,
               std::string& error) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    error = CheckOutputFile(file);
+    if (!error.empty()) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
                                                               SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = SDL_GetError();
         return false;
     }
-    const std::filesystem::path temp = file.string() + ".part";
-    const bool saved = IMG_SavePNG(surface, temp.string().c_str()) == 0;
-    if (!saved) error = IMG_GetError();
+    // The temporary name is held to the same rule: a link left there is not written through.
+    const FileWriteResult written = ReplaceFileWith(file, [&](const std::filesystem::path& temp) -> std::string {
+        std::string why;
+        const int fd = OpenOutputFile(temp, why);
+        if (fd < 0) return fmt::format("{}: {}", Quoted(temp.string()), why);
+        std::FILE* out = ::fdopen(fd, "wb");
+        if (!out) ::close(fd);
+        SDL_RWops* rw = out ? SDL_RWFromFP(out, SDL_TRUE) : nullptr;
+        if (out && !rw) std::fclose(out);
+        if (!rw) return "cannot open a temporary file";
+        return IMG_SavePNG_RW(surface, rw, 1) == 0 ? std::string() : std::string(IMG_GetError());
+    }, ".part");
     SDL_FreeSurface(surface);
-    if (!saved) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    error = written.reason;
+    return written.Ok();
 }
 
 }  // namespace
@@ -56,19 +60,36 @@ Renderer::Renderer(Engine& engine) : engine_(engine), preparedBudget_(RenderDevi
     engine_.AddPhaseHook(FramePhase::Render, [this] { OnRender(); });
     engine_.AddPhaseHook(FramePhase::Capture, [this] { OnCapture(); });
     engine_.AddPhaseHook(FramePhase::Present, [this] { OnPresent(); });
+    platformReplacingId_ = engine_.platformReplacing.Add([this] {
+        window_.reset();
+        windowRenderer_ = nullptr;
+    });
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { engine_.platformReplacing.Remove(platformReplacingId_); }
 
 Vec2 Renderer::ScreenSize() const { return engine_.platform().ScreenSize(); }
 
 void Renderer::RequestScreenshot(std::filesystem::path file, ScreenshotDone done) {
-    if (file.is_relative()) file = engine_.Service<Device>().DataFolder() / file;
+    if (file.is_relative()) file = engine_.Service<Device>().WritableDataFolder() / file;
     pending_.push_back({std::move(file), std::move(done)});
 }
 
+RenderDevice* Renderer::WindowDevice() {
+    Platform& platform = engine_.platform();
+    SDL_Renderer* native = platform.WindowRenderer();
+    if (native != windowRenderer_) {
+        window_ = native ? std::make_unique<RenderDevice>(native) : nullptr;
+        windowRenderer_ = native;
+    }
+    if (!window_) return nullptr;
+    const ScreenPlacement placement = platform.WindowPlacement();
+    window_->SetScreenPlacement(platform.ScreenSize(), placement.scale, placement.offset);
+    return window_.get();
+}
+
 RenderDevice* Renderer::ActiveDevice() {
-    if (auto* sdl = dynamic_cast<SdlPlatform*>(&engine_.platform())) return sdl->Device();
+    if (engine_.platform().WindowRenderer()) return WindowDevice();
     const Vec2 size = ScreenSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     if (w <= 0 || h <= 0) return nullptr;
@@ -98,7 +119,7 @@ void Renderer::SetPreparedBudget(size_t bytes) {
 
 void Renderer::OnRender() {
     drewThisFrame_ = false;
-    const bool windowed = dynamic_cast<SdlPlatform*>(&engine_.platform()) != nullptr;
+    const bool windowed = engine_.platform().WindowRenderer() != nullptr;
     // A hidden window shows nothing: draw only what a screenshot asks for.
     const bool shown = windowed && !engine_.IsApplicationPaused();
     if (!shown && !drawEveryFrame_ && pending_.empty()) return;
@@ -115,7 +136,7 @@ void Renderer::DrawNow() {
 void Renderer::Collect() {
     camera_ = nullptr;
     drawables_.clear();
-    canvases_.clear();
+    overlays_.clear();
     // The loaded scenes, as LoadedScenes() lists them, without making a list every frame.
     SceneManager& scenes = engine_.scenes();
     for (Scene* scene : {&scenes.ActiveScene(), &scenes.PersistentScene()}) {
@@ -126,8 +147,8 @@ void Renderer::Collect() {
                     if (!c->IsActiveAndEnabled()) continue;
                     if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && !camera_) camera_ = cam;
                     if (auto* d = dynamic_cast<const IWorldDrawable*>(c.get())) drawables_.push_back(d);
-                    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->IsRootCanvas())
-                        canvases_.push_back(canvas);
+                    if (auto* o = dynamic_cast<IScreenDrawable*>(c.get()); o && o->DrawsOnItsOwn())
+                        overlays_.push_back(o);
                 }
             });
         }
@@ -139,12 +160,13 @@ void Renderer::Draw(RenderDevice& device) {
     const Vec2 screen = device.ScreenSize();
     device.Clear(camera_ ? camera_->BackgroundColor() : Color::Black());
     // Few canvases: an insertion sort keeps equals in hierarchy order without allocating.
-    for (size_t i = 1; i < canvases_.size(); ++i)
-        for (size_t j = i; j > 0 && canvases_[j - 1]->SortingOrder() > canvases_[j]->SortingOrder(); --j)
-            std::swap(canvases_[j - 1], canvases_[j]);
+    for (size_t i = 1; i < overlays_.size(); ++i)
+        for (size_t j = i; j > 0 && overlays_[j - 1]->ScreenSortingOrder() > overlays_[j]->ScreenSortingOrder(); --j)
+            std::swap(overlays_[j - 1], overlays_[j]);
     // Root canvases sorted below 0 are backdrops: drawn before the world, which goes over them.
     size_t behind = 0;
-    while (behind < canvases_.size() && canvases_[behind]->SortingOrder() < 0) DrawCanvas(*canvases_[behind++], device, screen);
+    while (behind < overlays_.size() && overlays_[behind]->ScreenSortingOrder() < 0)
+        overlays_[behind++]->DrawScreen(device, screen);
     device.SetClip(std::nullopt);
     if (camera_) {
         quads_.clear();
@@ -169,7 +191,7 @@ void Renderer::Draw(RenderDevice& device) {
             device.DrawQuad(s.texture, {s.x, s.y, s.width, s.height}, corners, q.color);
         }
     }
-    for (size_t i = behind; i < canvases_.size(); ++i) DrawCanvas(*canvases_[i], device, screen);
+    for (size_t i = behind; i < overlays_.size(); ++i) overlays_[i]->DrawScreen(device, screen);
     device.SetClip(std::nullopt);
     device.Finish();
     ++stats_.framesDrawn;
@@ -196,13 +218,13 @@ void Renderer::OnCapture() {
         if (ok)
             engine_.log().Info(fmt::format("Screenshot: {}", p.file.string()));
         else
-            engine_.log().Error(fmt::format("Screenshot: cannot write '{}': {}", p.file.string(), error));
+            engine_.log().Error(fmt::format("Screenshot: cannot write {}: {}", Quoted(p.file.string()), error));
         if (p.done) p.done(ok, p.file);
     }
 }
 
 void Renderer::OnPresent() {
-    if (auto* sdl = dynamic_cast<SdlPlatform*>(&engine_.platform()); sdl && drewThisFrame_) sdl->Present();
+    if (drewThisFrame_ && engine_.platform().WindowRenderer()) engine_.platform().Present();
 }
 
 }  // namespace engine

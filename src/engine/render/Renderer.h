@@ -2,7 +2,7 @@
 // The renderer service: draws each frame (the camera's world, then the UI canvases by sorting
 // order), writes screenshots at the end of the frame and presents.
 //
-// With a window (SdlPlatform) every frame is drawn with its GPU renderer. Headless, nothing is
+// With a window (a platform with a window renderer) every frame is drawn with its GPU renderer. Headless, nothing is
 // drawn unless a screenshot is due (or drawing every frame was asked for): then the same frame
 // goes into an off-screen software surface of the game's screen size. That surface keeps its
 // pixels, so a frame draws again only where it differs from the last frame drawn.
@@ -16,12 +16,13 @@
 #include "engine/math/Vec.h"
 #include "engine/render/Targets.h"
 
+struct SDL_Renderer;
+
 namespace engine {
 
 class Engine;
 class RenderDevice;
 class Camera;
-class Canvas;
 
 class Renderer {
 public:
@@ -66,6 +67,7 @@ public:
 
 private:
     RenderDevice* ActiveDevice();
+    RenderDevice* WindowDevice();
     void OnRender();
     void OnCapture();
     void OnPresent();
@@ -74,6 +76,10 @@ private:
 
     Engine& engine_;
     std::unique_ptr<RenderDevice> offscreen_;
+    // Draws through the platform's window renderer; dropped before that platform goes.
+    std::unique_ptr<RenderDevice> window_;
+    SDL_Renderer* windowRenderer_ = nullptr;
+    uint64_t platformReplacingId_ = 0;
     bool drawEveryFrame_ = false;
     bool incremental_ = true;
     size_t preparedBudget_;
@@ -89,7 +95,7 @@ private:
     std::vector<const IWorldDrawable*> drawables_;
     std::vector<WorldQuad> quads_;
     std::vector<std::pair<int, uint32_t>> order_;
-    std::vector<Canvas*> canvases_;
+    std::vector<IScreenDrawable*> overlays_;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// What animation, tweens and particles need from the things that draw, without knowing them:
-// components that have a colour or a sprite implement these.
+// What animation, tweens, particles and the renderer need from the things that draw, without
+// knowing them: components that have a colour or a sprite, or that draw, implement these.
 #include <memory>
 #include <vector>
 
@@ -10,6 +10,7 @@
 namespace engine {
 
 struct Sprite;
+class RenderDevice;
 
 // Sprite renderers, images, texts.
 class IColorTarget {
@@ -41,6 +42,17 @@ class IWorldDrawable {
 public:
     virtual ~IWorldDrawable() = default;
     virtual void CollectWorldQuads(std::vector<WorldQuad>& out) const = 0;
+};
+
+// A component that draws over the world in screen pixels (a UI canvas), after the world and in
+// sorting order (higher on top; equals in hierarchy order).
+class IScreenDrawable {
+public:
+    virtual ~IScreenDrawable() = default;
+    // False when it is drawn as part of another one (a canvas inside a canvas).
+    virtual bool DrawsOnItsOwn() const = 0;
+    virtual int ScreenSortingOrder() const = 0;
+    virtual void DrawScreen(RenderDevice& device, Vec2 screen) = 0;
 };
 
 }  // namespace engine

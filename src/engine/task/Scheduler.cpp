@@ -1,11 +1,12 @@
 #include "engine/task/Scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
+#include "engine/base/EngineThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/task/Task.h"
 
 namespace engine {
@@ -13,9 +14,17 @@ namespace engine {
 namespace {
 // Accumulated clocks drift by a few ulps; a wait due within this is due.
 constexpr double kEpsilon = 1e-9;
-}
+std::atomic<Scheduler*> g_current{nullptr};
+}  // namespace
 
-Scheduler& CurrentScheduler() { return Engine::Current().scheduler(); }
+Scheduler* Scheduler::TryCurrent() { return g_current.load(); }
+void Scheduler::SetCurrent(Scheduler* scheduler) { g_current.store(scheduler); }
+
+Scheduler& CurrentScheduler() {
+    Scheduler* current = Scheduler::TryCurrent();
+    assert(current && "no Engine is running");
+    return *current;
+}
 
 Scheduler::Scheduler(Time& time, uint64_t engineSerial) : time_(time), serial_(engineSerial) {
     records_.reserve(256);
@@ -32,6 +41,7 @@ double Scheduler::Now(Clock clock) const {
 // ---------------------------------------------------------------- records
 
 RecordId Scheduler::Suspend(std::coroutine_handle<> h) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::Suspend");
     uint32_t index;
     if (!freeRecords_.empty()) {
         index = freeRecords_.back();
@@ -65,6 +75,7 @@ Scheduler::Record* Scheduler::Lookup(RecordId id) {
 }
 
 void Scheduler::Resumed(RecordId id) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::Resumed");
     Record* r = Lookup(id);
     if (!r) return;
     const bool cancel = r->cancel;
@@ -86,6 +97,7 @@ std::coroutine_handle<> Scheduler::TakeForResume(RecordId id) {
 }
 
 void Scheduler::Resume(RecordId id) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::Resume");
     auto h = TakeForResume(id);
     if (!h) return;
     const uint64_t saved = currentRoutine_;
@@ -94,12 +106,19 @@ void Scheduler::Resume(RecordId id) {
 }
 
 void Scheduler::ResumeAfter(RecordId id, Clock clock, double seconds) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::ResumeAfter");
     Push(clock, Now(clock) + seconds, false, Pack(id));
 }
 
-void Scheduler::ResumeNextFrame(RecordId id) { nextFrame_.push_back({time_.FrameCount(), id}); }
+void Scheduler::ResumeNextFrame(RecordId id) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::ResumeNextFrame");
+    nextFrame_.push_back({time_.FrameCount(), id});
+}
 
-void Scheduler::ResumeNextFixedStep(RecordId id) { nextFixed_.push_back(id); }
+void Scheduler::ResumeNextFixedStep(RecordId id) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::ResumeNextFixedStep");
+    nextFixed_.push_back(id);
+}
 
 // ---------------------------------------------------------------- timers
 
@@ -108,6 +127,7 @@ void Scheduler::Push(Clock clock, double due, bool isTimer, uint64_t target) {
 }
 
 Disposable Scheduler::AddTimer(TimerEntry entry, double first) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler timers");
     const uint64_t id = ++nextId_;
     const Clock clock = entry.clock;
     timers_.emplace(id, std::move(entry));
@@ -129,10 +149,12 @@ Disposable Scheduler::AfterOwned(uint64_t owner, std::string tag, double first, 
 }
 
 void Scheduler::CancelOwned(uint64_t owner) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::CancelOwned");
     std::erase_if(timers_, [owner](const auto& kv) { return kv.second.owner == owner; });
 }
 
 void Scheduler::CancelOwned(uint64_t owner, const std::string& tag) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::CancelOwned");
     std::erase_if(timers_, [&](const auto& kv) {
         return kv.second.owner == owner && kv.second.tag == tag;
     });
@@ -192,16 +214,19 @@ void Scheduler::RunTimed(Clock clock, uint64_t seqLimit) {
 // ---------------------------------------------------------------- streams
 
 Disposable Scheduler::EveryFrame(std::function<void(int64_t)> fn) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::EveryFrame");
     frameStreams_.push_back({++nextId_, std::move(fn)});
     return Disposable(serial_, DisposableKind::FrameStream, nextId_);
 }
 
 Disposable Scheduler::EveryFixedStep(std::function<void(int64_t)> fn) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::EveryFixedStep");
     fixedStreams_.push_back({++nextId_, std::move(fn)});
     return Disposable(serial_, DisposableKind::FixedStream, nextId_);
 }
 
 void Scheduler::RunStreams(std::vector<Stream>& streams) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler streams");
     bool anyDead = false;
     // Index walk: a subscription added during the pass is called in the same pass.
     for (size_t i = 0; i < streams.size(); ++i) {
@@ -236,6 +261,7 @@ Task<void> Scheduler::RunRoutine(Scheduler* self, uint64_t id) {
 }
 
 Disposable Scheduler::StartRoutine(std::function<Task<void>()> factory, uint64_t owner) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::StartRoutine");
     const uint64_t id = ++nextId_;
     routines_.emplace(id, Routine{std::move(factory), owner, false});
     const uint64_t saved = currentRoutine_;
@@ -256,6 +282,7 @@ void Scheduler::CancelRecordsOf(uint64_t routineId) {
 }
 
 void Scheduler::StopRoutine(uint64_t routineId) {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::StopRoutine");
     auto it = routines_.find(routineId);
     if (it == routines_.end() || it->second.stopping) return;
     it->second.stopping = true;
@@ -292,6 +319,7 @@ void Scheduler::Post(std::function<void()> fn) {
 }
 
 void Scheduler::RunPosted() {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::RunPosted");
     {
         std::lock_guard lock(postMutex_);
         running_.swap(posted_);
@@ -316,6 +344,7 @@ void Scheduler::RunFixedWaits() {
 }
 
 void Scheduler::RunDue() {
+    SUDSY_ENGINE_THREAD_ONLY("Scheduler::RunDue");
     DrainCancelled();
     const uint64_t seqLimit = seq_;
     if (!nextFrame_.empty()) {
@@ -355,6 +384,7 @@ void Scheduler::Shutdown() {
 }
 
 void Scheduler::DisposeTarget(DisposableKind kind, uint64_t id) {
+    SUDSY_ENGINE_THREAD_ONLY("Disposable::Dispose");
     switch (kind) {
         case DisposableKind::Timer: timers_.erase(id); break;
         case DisposableKind::FrameStream:
@@ -373,15 +403,15 @@ void Scheduler::DisposeTarget(DisposableKind kind, uint64_t id) {
 // ---------------------------------------------------------------- Disposable
 
 void Disposable::Dispose() {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine || engine->Serial() != serial_ || kind_ == DisposableKind::None) return;
-    engine->scheduler().DisposeTarget(kind_, id_);
+    Scheduler* s = Scheduler::TryCurrent();
+    if (!s || s->serial_ != serial_ || kind_ == DisposableKind::None) return;
+    s->DisposeTarget(kind_, id_);
 }
 
 bool Disposable::IsActive() const {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine || engine->Serial() != serial_) return false;
-    Scheduler& s = engine->scheduler();
+    Scheduler* current = Scheduler::TryCurrent();
+    if (!current || current->serial_ != serial_) return false;
+    Scheduler& s = *current;
     switch (kind_) {
         case DisposableKind::Timer: return s.timers_.count(id_) != 0;
         case DisposableKind::Routine: return s.IsRoutineRunning(id_);

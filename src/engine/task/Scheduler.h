@@ -39,6 +39,10 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
+    // The running engine's scheduler (set while that engine lives), or null.
+    static Scheduler* TryCurrent();
+    static void SetCurrent(Scheduler* scheduler);
+
     // ---- timers (callbacks) ----
     Disposable After(Clock clock, double seconds, std::function<void()> fn);
     Disposable Repeating(Clock clock, double first, double period, std::function<void()> fn);

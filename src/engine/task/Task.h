@@ -12,6 +12,7 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -101,8 +102,11 @@ public:
     bool IsDone() const { return h_ && h_.promise().done; }
     bool IsFailed() const { return IsDone() && h_.promise().error; }
 
-    // The result of a finished task (rethrows its failure). For tests and synchronous callers.
+    // The result of a finished task (rethrows its failure). For tests and synchronous callers;
+    // asking an empty or unfinished task is a fault in the caller and throws std::logic_error.
     decltype(auto) Result() {
+        if (!h_) throw std::logic_error("Task::Result() on an empty task");
+        if (!h_.promise().done) throw std::logic_error("Task::Result() on a task that has not finished");
         auto& p = h_.promise();
         p.errorObserved = true;
         if (p.error) std::rethrow_exception(p.error);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/render/Texture.h"
+#include "engine/assets/Texture.h"
 #include "engine/text/Font.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/CanvasDraw.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 
@@ -14,6 +15,8 @@ void Canvas::OnEnable() {
     Engine::Current().Service<Renderer>();
     Engine::Current().Service<EventSystem>();
 }
+
+void Canvas::DrawScreen(RenderDevice& device, Vec2 screen) { DrawCanvas(*this, device, screen); }
 
 bool Canvas::IsRootCanvas() const {
     for (const Node* n = GetNode().Parent(); n; n = n->Parent())

@@ -5,10 +5,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
+#include "engine/render/Targets.h"
 
 namespace engine {
 
-class Canvas final : public Component {
+class Canvas final : public Component, public IScreenDrawable {
 public:
     std::string_view TypeName() const override { return "Canvas"; }
     void OnEnable() override;
@@ -20,6 +21,10 @@ public:
     bool IsRootCanvas() const;
     // Reference pixels to screen pixels: from the CanvasScaler on the same node, else 1.
     float ScaleFactor(Vec2 screen) const;
+
+    bool DrawsOnItsOwn() const override { return IsRootCanvas(); }
+    int ScreenSortingOrder() const override { return sortingOrder_; }
+    void DrawScreen(RenderDevice& device, Vec2 screen) override;
 
 private:
     int sortingOrder_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The two save slots as files in the data folder, "GameSave1.dat" and "GameSave2.dat", used
 // when the game runs inside the editor. Same slot logic as RootMaster; every file is replaced
-// whole (written beside it, then renamed over it), so a crash never leaves half a file.
+// whole (engine::WriteFileAtomically), so a crash never leaves half a file. A file that exists
+// but cannot be read is not a missing one: it suspends saving as an unreadable slot does.
 #include <filesystem>
 #include <string_view>
 
@@ -22,13 +23,15 @@ public:
     const std::filesystem::path& UsePath() const;        // PathFile2 when IsLoadBackupData
     const std::filesystem::path& UsePathBackup() const;  // the other one
 
-    PlayerData Load() override { return LoadFile(UsePath(), UsePathBackup()); }
-    void Save(const PlayerData& data) override { SaveFile(UsePath(), UsePathBackup(), data); }
+    PlayerData Load() override { return Settle(ReadFiles()); }
+    bool Save(PlayerData& data) override;
     void DeleteSave() override;
 
 private:
-    static PlayerData LoadFile(const std::filesystem::path& path, const std::filesystem::path& backup);
-    static void SaveFile(const std::filesystem::path& path, const std::filesystem::path& backup,
+    // Reads the slot flag, then the files it names.
+    SlotRead ReadFiles() const;
+    static SlotRead LoadFile(const std::filesystem::path& path, const std::filesystem::path& backup);
+    static bool SaveFile(const std::filesystem::path& path, const std::filesystem::path& backup, bool flag,
                          const PlayerData& data);
 
     std::filesystem::path pathFile1_;

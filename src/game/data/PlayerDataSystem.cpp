@@ -16,13 +16,13 @@ void PlayerDataSystem::Load() {
     PlayerData = SLMaster->Load();
 }
 
-void PlayerDataSystem::Save() {
-    if (PlayerPrefsSystem::IsDelete()) return;
+bool PlayerDataSystem::Save() {
+    if (PlayerPrefsSystem::IsDelete()) return false;
     if (!SLMaster) {
         engine::LogWarning("PlayerData is not loaded yet: nothing saved");
-        return;
+        return false;
     }
-    SLMaster->Save(PlayerData);
+    return SLMaster->Save(PlayerData);
 }
 
 void PlayerDataSystem::Delete() {

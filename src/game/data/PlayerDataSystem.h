@@ -24,8 +24,9 @@ public:
     void Init();
     // Writes the record to both slots, unless a delete happened in this run. Before Init there
     // is no loaded record, and writing the empty one would wipe the player's save: nothing
-    // is written then.
-    void Save();
+    // is written then. While the slots could not be read, nothing is written either until a
+    // read of them succeeds (see SLMaster). True when both slots hold the record.
+    bool Save();
     // Deletes both slots; nothing more is saved in this run.
     void Delete();
     void SetDefault() { PlayerData.SetDefault(); }
@@ -61,6 +62,8 @@ public:
 
     const sudsy::PlayerData& Data() const { return PlayerData; }
     bool IsLoaded() const { return SLMaster != nullptr; }
+    // The load could not read the slots and saving waits until they can be read.
+    bool IsSavingSuspended() const { return SLMaster && SLMaster->IsSavingSuspended(); }
 
 private:
     void Load();

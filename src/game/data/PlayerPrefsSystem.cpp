@@ -25,6 +25,12 @@ ClassLevel<bool>& IsDeleteFlag() {
     static ClassLevel<bool> flag(false);
     return flag;
 }
+// A failed settings read has been logged since the last one that worked: an outage of the
+// store is told once, not at every access.
+ClassLevel<bool>& ReadFailureTold() {
+    static ClassLevel<bool> flag(false);
+    return flag;
+}
 
 }  // namespace
 
@@ -36,7 +42,26 @@ engine::PreferenceStore& PlayerPrefsSystem::Store() {
     return *e.TryService<engine::PreferenceStore>();
 }
 
-bool PlayerPrefsSystem::GetBool(std::string_view key) { return Store().GetInt(key, 0) != 0; }
+template <class T>
+T PlayerPrefsSystem::Setting(const engine::ReadResult<T>& read, T fallback) {
+    if (!read.Failed()) {
+        ReadFailureTold().Set(false);
+        return read.ValueOr(std::move(fallback));
+    }
+    // An empty reason: the store has said so itself (it could not be opened at all).
+    if (!read.error.empty() && !ReadFailureTold().Get())
+        engine::LogWarning(read.error + "; settings read their defaults until the store can be read");
+    ReadFailureTold().Set(true);
+    return fallback;
+}
+
+engine::ReadResult<bool> PlayerPrefsSystem::ReadIsLoadBackupData() {
+    const engine::ReadResult<int64_t> read = Store().ReadInt(kIsLoadBackupData);
+    if (read.Failed()) return engine::ReadResult<bool>::Fail(read.error);
+    return engine::ReadResult<bool>{read.status, read.ValueOr(0) != 0, {}};
+}
+
+bool PlayerPrefsSystem::GetBool(std::string_view key) { return Setting<int64_t>(Store().ReadInt(key), 0) != 0; }
 void PlayerPrefsSystem::SetBool(std::string_view key, bool value) { Store().SetInt(key, value ? 1 : 0); }
 
 bool PlayerPrefsSystem::IsMuteBGM() { return GetBool(kIsMuteBGM); }
@@ -49,12 +74,12 @@ bool PlayerPrefsSystem::IsRate() { return GetBool(kIsRate); }
 void PlayerPrefsSystem::SetIsRate(bool value) { SetBool(kIsRate, value); }
 
 int32_t PlayerPrefsSystem::ShowInterstitialTimes() {
-    return static_cast<int32_t>(Store().GetInt(kShowInterstitialTimes, 0));
+    return static_cast<int32_t>(Setting<int64_t>(Store().ReadInt(kShowInterstitialTimes), 0));
 }
 void PlayerPrefsSystem::SetShowInterstitialTimes(int32_t value) { Store().SetInt(kShowInterstitialTimes, value); }
 
 eLanguage PlayerPrefsSystem::NowLanguage() {
-    const std::string text = Store().GetString(kNowLanguage, "ZH_TW");
+    const std::string text = Setting<std::string>(Store().ReadString(kNowLanguage), "ZH_TW");
     return EnumParse<eLanguage>(text).value_or(eLanguage::ZH_TW);
 }
 void PlayerPrefsSystem::SetNowLanguage(eLanguage value) { Store().SetString(kNowLanguage, EnumToString(value)); }

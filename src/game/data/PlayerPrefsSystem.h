@@ -1,12 +1,15 @@
 #pragma once
 // The game's settings in the preference store. Every property reads or writes its key on each
 // access, so the store is the only copy. True/false is stored as 1/0 and any value other than 0
-// reads as true; the language is stored as its member name.
+// reads as true; the language is stored as its member name. A setting that cannot be read (the
+// store is locked by another program, say) reads as its default; the first such failure of an
+// outage is logged as a warning.
 //
 // The store is the engine service engine::PreferenceStore (the app installs the SQLite one with
 // engine::UseSqlitePreferences; tests install a memory store).
 // When none is installed, the settings live in memory for this run and a warning says so.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/device/PreferenceStore.h"
@@ -31,6 +34,8 @@ public:
     // Which save slot is read first (see RootMaster).
     static bool IsLoadBackupData();
     static void SetIsLoadBackupData(bool value);
+    // The same flag, telling a failed read from an absent key: the save slots must know.
+    static engine::ReadResult<bool> ReadIsLoadBackupData();
     // A stored text that names no language reads as the default, ZH_TW.
     static eLanguage NowLanguage();
     static void SetNowLanguage(eLanguage value);
@@ -58,6 +63,8 @@ public:
     static engine::PreferenceStore& Store();
 
 private:
+    template <class T>
+    static T Setting(const engine::ReadResult<T>& read, T fallback);
     static bool GetBool(std::string_view key);
     static void SetBool(std::string_view key, bool value);
 };

@@ -17,17 +17,21 @@ public:
     static std::string UseKey();        // "GameSave2" when IsLoadBackupData, else "GameSave1"
     static std::string UseKeyBackup();  // the other one
 
-    PlayerData Load() override { return LoadRoot(UseKey(), UseKeyBackup()); }
-    void Save(const PlayerData& data) override { SaveRoot(UseKey(), UseKeyBackup(), data); }
+    PlayerData Load() override { return Settle(ReadRoot()); }
+    bool Save(PlayerData& data) override;
     // Deletes both slots and sets IsDelete, so nothing more is saved in this run.
     void DeleteSave() override;
 
 private:
-    static PlayerData LoadRoot(const std::string& key, const std::string& backupKey);
-    static void SaveRoot(const std::string& key, const std::string& backupKey, const PlayerData& data);
+    // Reads the slot flag, then the slots it names.
+    static SlotRead ReadRoot();
+    static SlotRead LoadRoot(const std::string& key, const std::string& backupKey);
+    static bool SaveRoot(const std::string& key, const std::string& backupKey, bool flag, const PlayerData& data);
     // Keeps an unreadable text under a quarantine key that holds no other text; gives the key, or
-    // empty when there was nothing to keep or it could not be kept.
-    static std::string Quarantine(const std::string& key, const std::string& text);
+    // empty when there was nothing to keep or it could not be kept. A quarantine key that cannot
+    // be read fails the whole load (`readError`), so nothing is written over it.
+    static std::string Quarantine(const std::string& key, const std::string& text, bool& readFailed,
+                                  std::string& readError);
 };
 
 }  // namespace sudsy

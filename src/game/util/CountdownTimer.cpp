@@ -87,9 +87,19 @@ void CountdownTimer::FixedUpdateDo() {
     }
 }
 
+CountdownTimer::Decimal CountdownTimer::RemainderPercent() const {
+    // A timer of no length has nothing left of it.
+    if (startSecond == Decimal()) return Decimal();
+    return remainSecond / startSecond;
+}
+
 void CountdownTimer::Call(const std::vector<Callback>& list) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]) list[i]();
+    // A callback may replace or extend the very list being called: call the list as it was, so
+    // what it adds runs from the next call on and what it replaces is not destroyed mid-call.
+    if (list.empty()) return;
+    const std::vector<Callback> snapshot = list;
+    for (const auto& callback : snapshot)
+        if (callback) callback();
 }
 
 }  // namespace sudsy

@@ -1,10 +1,9 @@
-#include "engine/platform/InputScriptPlayer.h"
+#include "engine/core/InputScriptPlayer.h"
 
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
 
 namespace engine {
@@ -82,7 +81,6 @@ struct InputScriptPlayer::State {
 InputScriptPlayer::InputScriptPlayer(Engine& engine, HeadlessPlatform& platform, InputScript script,
                                      ClickHandler click)
     : state_(std::make_shared<State>(State{engine, platform, std::move(script), std::move(click), 0, 0, {}})) {
-    engine.Service<Device>();  // it turns network events into the reachability the game reads
     std::weak_ptr<State> weak = state_;
     engine.AddPhaseHook(FramePhase::AfterInput, [weak] {
         if (auto s = weak.lock()) s->RunClicks();

@@ -1,4 +1,4 @@
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ constexpr double kEpsilon = 1e-9;
 }
 
 void Time::BeginFrame(double realDelta) {
-    ++frameCount_;
+    frameCount_.store(frameCount_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     unscaledDeltaTime_ = realDelta;
     realTime_ += realDelta;
     deltaTime_ = std::min(realDelta, maximumDeltaTime_) * timeScale_;

@@ -6,6 +6,9 @@
 //
 // The headless clock advances exactly HeadlessPlatform::kFrameSeconds per frame, so the player
 // knows the next frame's time at the end of the current one and injects ahead.
+//
+// Network events are platform events: the device service, when it runs, turns them into the
+// reachability the game reads.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,9 +1,14 @@
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-#include "engine/core/Engine.h"
+#include "engine/base/OutputFile.h"
 
 namespace engine {
 
@@ -21,7 +26,15 @@ void TerminalSink::Write(LogLevel level, int64_t, std::string_view text) {
     fmt::print(stderr, "[{}] {}\n", LogLevelName(level), text);
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+FileSink::FileSink(const std::string& path) {
+    const int fd = OpenOutputFile(path, error_);
+    if (fd < 0) return;
+    file_ = ::fdopen(fd, "w");
+    if (!file_) {
+        error_ = std::strerror(errno);
+        ::close(fd);
+    }
+}
 
 FileSink::~FileSink() {
     if (file_) std::fclose(file_);
@@ -50,22 +63,32 @@ int CaptureSink::Count(std::string_view text) const {
 void Log::Write(LogLevel level, std::string_view text) {
     if (level == LogLevel::Error) ++errors_;
     if (level == LogLevel::Warning) ++warnings_;
-    const int64_t frame = frame_ ? *frame_ : 0;
+    const int64_t frame = frame_ ? frame_->load(std::memory_order_relaxed) : 0;
+    std::lock_guard lock(mutex_);
     for (auto& sink : sinks_) sink->Write(level, frame, text);
 }
 
 LogSink& Log::AddSink(std::unique_ptr<LogSink> sink) {
+    std::lock_guard lock(mutex_);
     sinks_.push_back(std::move(sink));
     return *sinks_.back();
 }
 
 void Log::RemoveSink(LogSink* sink) {
+    std::lock_guard lock(mutex_);
     std::erase_if(sinks_, [&](const std::unique_ptr<LogSink>& s) { return s.get() == sink; });
 }
 
+namespace {
+std::atomic<Log*> g_current{nullptr};
+}  // namespace
+
+void Log::SetCurrent(Log* log) { g_current.store(log); }
+Log* Log::Current() { return g_current.load(); }
+
 static void WriteCurrent(LogLevel level, std::string_view text) {
-    if (Engine* engine = Engine::TryCurrent()) {
-        engine->log().Write(level, text);
+    if (Log* log = Log::Current()) {
+        log->Write(level, text);
     } else {
         fmt::print(stderr, "[{}] {}\n", LogLevelName(level), text);
     }

@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/low/Low.h"

@@ -1,0 +1,3 @@
+#include "engine/high/High.h"
+#include "game/Other.h"
+#include <string>

@@ -1,0 +1,1 @@
+#include "engine/nowhere/Thing.h"

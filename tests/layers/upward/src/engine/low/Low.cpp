@@ -1,0 +1,1 @@
+#include "engine/high/High.h"
