@@ -3,6 +3,9 @@
 // cycle on it and the cat resolves presses and landed strikes by the hand's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "data_TestStores.h"
@@ -17,7 +20,11 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/GameComponents.h"
+#include "game/assets/PoolSystem.h"
 #include "game/assets/ResourceStation.h"
+#include "game/play/HitResult.h"
+#include "engine/render/TextRenderer.h"
+#include "game/data/ValueTable.h"
 #include "game/play/Background.h"
 #include "game/play/Cat.h"
 #include "game/play/Human.h"
@@ -106,6 +113,155 @@ TEST_F(BathContentPlayTest, TheTemplateBindsEveryPartAndEachStrikeTouchesTheCatO
         ASSERT_TRUE(FramesUntil([&] { return a->IsName(1, "HitIdle"); }, 120));
         Frames(2);
         EXPECT_EQ(counter.enters, 1);
+    }
+}
+
+TEST_F(BathContentPlayTest, EachBloodBandAddsItsBubbleOnceUntilTheBathIsCleared) {
+    engine::Node* bath = LoadBath();
+    auto* bg = bath->GetComponent<Background>();
+    StageManager stage(std::make_unique<playtest::RecordingRoot>());
+    bg->Initialize(stage);
+    Cat* cat = bg->GetCat();
+    ASSERT_TRUE(FramesUntil([&] { return stage.GetCat() == cat; }, 10));
+    Frames(5);  // the cat's tables load on its first frames
+    struct Case {
+        const char* name;
+        std::vector<int> blood;
+        std::vector<std::string> bubbles;
+    };
+    const std::vector<Case> cases = {
+        {"straight from full to nothing", {100, -5}, {"Bubble1_05"}},
+        {"through every band", {85, 80, 75, 60, 45, 30, 20, 10, 0}, {"Bubble1_01", "Bubble1_02", "Bubble1_03", "Bubble1_04", "Bubble1_05"}},
+        {"a band reached twice adds one", {70, 65, 62}, {"Bubble1_01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage.RecoverBubble();
+        for (int b : c.blood) stage.Scoring().NotifyBlood(b);
+        ASSERT_TRUE(FramesUntil([&] { return cat->BubbleIDs().size() >= c.bubbles.size(); }, 60));
+        Frames(2);
+        std::vector<std::string> held = cat->BubbleIDs();  // in the order they arrived from the pool
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, c.bubbles);
+    }
+    stage.RecoverBubble();
+    Frames(1);
+    EXPECT_TRUE(cat->BubbleIDs().empty());
+}
+
+TEST_F(BathContentPlayTest, AHitLabelReadsItsWordRisesAndGoesBackToThePool) {
+    engine::Node* bath = LoadBath();
+    auto* bg = bath->GetComponent<Background>();
+    auto r = std::make_unique<playtest::RecordingRoot>();
+    r->gameTrans = engine::Node::Create("GameSystem");
+    StageManager stage(std::move(r));
+    bg->Initialize(stage);
+    Frames(2);
+    struct Case {
+        bool tap, trigger;
+        const char* text;
+    };
+    for (const Case c : {Case{true, true, "Successful!!"}, Case{true, false, "Missing!!"}, Case{false, true, "Missing!!"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(HitResult::Words(c.tap, c.trigger), c.text);
+    }
+    bg->GetCat()->CreateHitResult(true, false);
+    engine::Node* label = nullptr;
+    ASSERT_TRUE(FramesUntil([&] { return (label = stage.Root().GameTrans()->Find("HitResult")) != nullptr; }, 120));
+    auto* text = label->GetComponent<engine::TextRenderer>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return text->GetFont() != nullptr; }, 120));
+    EXPECT_EQ(text->GetText(), "Missing!!");
+    // Stopping the labels holds the rise; going on finishes it and the label goes back.
+    Frames(30);
+    stage.StopResultHit();
+    const float held = label->LocalPosition().y;
+    Frames(30);
+    EXPECT_FLOAT_EQ(label->LocalPosition().y, held);
+    stage.ContinueResultHit();
+    ASSERT_TRUE(FramesUntil([&] { return PoolSystem::Instance().IdleCount("HitResult") == 1; }, 200));
+    EXPECT_NEAR(label->LocalPosition().y, 10, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// A player who watches the hand: when a strike starts, presses after a human reaction time with
+// probability `skill`; never guesses the super strike. Plays the real bath with the shipped
+// tuning until the first loss.
+struct PlayResult {
+    int bloodAfterFirstCycle = -1000;  // at the first release
+    double secondsToLoss = -1;
+    int score = 0;
+};
+
+class TuningTest : public BathContentPlayTest {
+public:
+    PlayResult Play(double skill, unsigned seed, double limitSeconds = 600) {
+        engine::Node* bath = LoadBath();
+        auto* bg = bath->GetComponent<Background>();
+        auto* tap = &engine::Node::Create("TapArea")->AddComponent<TapArea>();
+        auto r = std::make_unique<playtest::RecordingRoot>();
+        r->tap = tap;
+        r->catDelay = kCatDelay;
+        auto stage = std::make_unique<StageManager>(std::move(r));
+        bg->Initialize(*stage);
+        stage->Initialize(Run(ResourceStation::LoadJson<ValueTable>()));
+        Frames(2);
+        stage->StartTutorial();
+        stage->StartPlaying();
+        Human* human = bg->GetHuman();
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> unit(0, 1), reaction(0.15, 0.35);
+        const double start = E().time().GameTime();
+        std::string hand;
+        double pressAt = -1;
+        bool down = false;
+        PlayResult result;
+        while (E().time().GameTime() - start < limitSeconds) {
+            Frames(1);
+            const double now = E().time().GameTime();
+            if (down) tap->Release(), down = false;
+            const std::string state(human->HumanAnime()->CurrentStateName(1));
+            if (state != hand && (state == "Hit" || state == "Hit_15" || state == "Hit_2") && unit(rng) < skill)
+                pressAt = now + reaction(rng);
+            hand = state;
+            if (pressAt >= 0 && now >= pressAt) tap->Press(), down = true, pressAt = -1;
+            if (result.bloodAfterFirstCycle == -1000 && human->AnimeStateNow() == eHuman::Release)
+                result.bloodAfterFirstCycle = stage->Scoring().Blood();
+            if (stage->StateNow() == eStageState::Fail) {
+                result.secondsToLoss = now - start;
+                break;
+            }
+        }
+        result.score = stage->Scoring().Score();
+        stage.reset();
+        engine::Destroy(bath);
+        engine::Destroy(&tap->GetNode());
+        Frames(2);
+        return result;
+    }
+    static constexpr float kCatDelay = 0.6f;  // the game scene's CATDELAYTIME
+};
+
+TEST_F(TuningTest, ANewcomerSurvivesTheFirstCycleAndLosesWithinMinutes) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        const PlayResult passive = Play(0.0, seed), newcomer = Play(0.5, seed), sharp = Play(1.0, seed);
+        // Even a player who never presses lives through the first cycle; one who catches half
+        // the strikes has most of the cat's blood left after it.
+        EXPECT_GT(passive.bloodAfterFirstCycle, 0);
+        EXPECT_GE(newcomer.bloodAfterFirstCycle, 40);
+        // The newcomer loses within a few minutes; the unavoidable super strikes end even a
+        // perfect reaction within the limit, and reacting well lasts longer.
+        EXPECT_GT(newcomer.secondsToLoss, 0);
+        EXPECT_LT(newcomer.secondsToLoss, 180);
+        EXPECT_GT(sharp.secondsToLoss, 0);
+        EXPECT_GT(sharp.secondsToLoss, newcomer.secondsToLoss);
+        EXPECT_GT(newcomer.secondsToLoss, passive.secondsToLoss);
+        EXPECT_GT(sharp.score, newcomer.score);
+        EXPECT_EQ(passive.score, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Node.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/UpdateSystem.h"
 #include "game/play/Cat.h"
 #include "game/stage/StageManager.h"
@@ -67,6 +68,8 @@ void TapArea::UpdateDo() {
 
 void TapArea::Awake() {
     if (!thisTrans) thisTrans = &GetNode();
+    // Presses reach the area through the event system, which a scene without canvases lacks.
+    engine::Engine::Current().Service<engine::EventSystem>();
     DpiSystem::Instance().Register(this);
     dpiRegistered_ = true;
 }
