@@ -199,3 +199,24 @@ TEST_F(StageFlowTest, ClearPutsTheBathBackAndTheWaitsClearItLater) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageFlowTest, TheManagerLetsGoOfTheSceneWhenEitherGoesFirst) {
+    ToPlay();
+    // The scene's cat and human go first (a scene unload): the manager forgets them.
+    engine::Destroy(&cat->GetNode());
+    engine::Destroy(&human->GetNode());
+    Frames(1);
+    EXPECT_EQ(stage->GetCat(), nullptr);
+    EXPECT_EQ(stage->GetHuman(), nullptr);
+    tap->Press();  // reaches the play state, which finds no cat to make struggle
+    tap->Release();
+    stage->Clear();
+    // The manager goes while its play state still hears the tap area.
+    stage.reset();
+    tap->Press();
+    EXPECT_TRUE(tap->IsClick());
+}
+
+}  // namespace

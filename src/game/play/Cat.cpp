@@ -92,12 +92,19 @@ void Cat::ChangeCat() {
 void Cat::SetFirstCat() {
     const bool failed = stageMgr && stageMgr->Scoring().Blood() <= 0;
     firstCat = failed ? eCatName::Cat1_06 : eCatName::Cat1_01;
-    RecoverCat();
-    SetCat(std::string(EnumName(firstCat)));
+    const std::string_view name = EnumName(firstCat);
+    // A held press sets the cat back on every frame: when the pose is already the only one
+    // shown, taking it out of the pool and back again would change nothing.
+    const bool shown = catPending_.empty() && CatID.size() == 1 && CatID.front() == name;
+    if (!shown) {
+        RecoverCat();
+        SetCat(std::string(name));
+    }
     isTap = false;
     if (stageMgr) stageMgr->Root().SetTapAnimeLayerWeight(1, 0);
     SetPositions(PoseIndex(firstCat));
-    StartRoutine([this]() { return SetLightSprite(std::string(EnumName(eCatSpriteName::UI_Cat01))); });
+    if (lightSpriteName_ != EnumName(eCatSpriteName::UI_Cat01) || lightPending_)
+        StartRoutine([this]() { return SetLightSprite(std::string(EnumName(eCatSpriteName::UI_Cat01))); });
 }
 
 void Cat::SetFailCat() {
@@ -190,8 +197,10 @@ void Cat::ResetCatLight() { Common::Play(catLightAnime.Get(), A::Idle, 0, 0); }
 engine::Task<void> Cat::SetLightSprite(std::string spriteName) {
     lightSpriteName_ = spriteName;
     const int generation = ++lightGeneration_;
+    lightPending_ = true;
     auto sprite = co_await AtlasStation::Instance().GetSprite(eBundle::CatAtlas, spriteName);
     if (generation != lightGeneration_) co_return;  // a later pose asked for another light
+    lightPending_ = false;
     if (engine::SpriteRenderer* light = catLight.Get()) {
         light->SetSprite(std::move(sprite));
         light->GetNode().SetLocalScale({catScale, catScale, catScale});

@@ -122,6 +122,7 @@ private:
     // Raised by every recovery, so an object still on its way for an earlier pose goes back.
     int catGeneration_ = 0, bubbleGeneration_ = 0, lightGeneration_ = 0;
     int poseIndex_ = 0;
+    bool lightPending_ = false;  // a light sprite is still on its way
     StageManager* stageMgr = nullptr;
 };
 

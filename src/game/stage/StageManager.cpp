@@ -19,7 +19,9 @@ StageManager::StageManager(std::unique_ptr<IStageRoot> r) : root(std::move(r)) {
 
 StageManager::~StageManager() {
     if (dispatchRegistered_ && UpdateSystem::HasInstance()) UpdateSystem::Instance().RemoveFormList(this);
-    if (cat) cat->SetStageManager(nullptr);
+    if (Cat* c = cat.Get()) c->SetStageManager(nullptr);
+    if (Human* h = human.Get()) h->SetStageManager(nullptr);
+    if (TapArea* t = tapArea.Get()) t->SetStageManager(nullptr);
 }
 
 // ---- state changes ----
@@ -36,7 +38,8 @@ void StageManager::Initialize(std::shared_ptr<const ValueTable> table) { Initial
 
 void StageManager::Initialized(std::shared_ptr<const ValueTable> table) {
     valueTable = std::move(table);
-    if (TapArea* tap = root->GetTapArea()) tap->SetStageManager(this);
+    tapArea = root->GetTapArea();
+    if (TapArea* tap = tapArea.Get()) tap->SetStageManager(this);
     UpdateSystem::Instance().AddToList(this);
     dispatchRegistered_ = true;
     SetState(eStageState::MainUI);
@@ -56,7 +59,7 @@ void StageManager::SetState(eStageState state) {
         default: return;  // Pause and values outside the enumeration
     }
     stageStateContext.SetState(std::move(next));
-    if (state == eStageState::Fail && human) human->SetState(eHuman::AnimeFail);
+    if (Human* h = human.Get(); state == eStageState::Fail && h) h->SetState(eHuman::AnimeFail);
 }
 
 void StageManager::StartRevive() { SetState(revived ? eStageState::WaitReward : eStageState::WaitRevive); }
@@ -119,46 +122,52 @@ void StageManager::SetTutorial() {
 
 // ---- queries ----
 
-bool StageManager::Released() const { return human && human->Released(); }
+bool StageManager::Released() const {
+    const Human* h = human.Get();
+    return h && h->Released();
+}
 
-bool StageManager::IsName(int layer, AnimeClipName clipName) const { return human && human->IsName(layer, clipName); }
+bool StageManager::IsName(int layer, AnimeClipName clipName) const {
+    const Human* h = human.Get();
+    return h && h->IsName(layer, clipName);
+}
 
 void StageManager::SetCat(Cat* c) {
-    if (cat && cat != c) cat->SetStageManager(nullptr);
+    if (Cat* old = cat.Get(); old && old != c) old->SetStageManager(nullptr);
     cat = c;
-    if (cat) cat->SetStageManager(this);
+    if (c) c->SetStageManager(this);
 }
 
 void StageManager::SetHuman(Human* h) {
-    if (human && human != h) human->SetStageManager(nullptr);
+    if (Human* old = human.Get(); old && old != h) old->SetStageManager(nullptr);
     human = h;
-    if (human) human->SetStageManager(this);
+    if (h) h->SetStageManager(this);
 }
 
 // ---- forwarding ----
 
-void StageManager::Struggle() { if (cat) cat->Struggle(); }
-void StageManager::UnStruggle() { if (cat) cat->UnStruggle(); }
-void StageManager::SetFailCat() { if (cat) cat->SetFailCat(); }
-void StageManager::SetFirstCat() { if (cat) cat->SetFirstCat(); }
-void StageManager::RecoverBubble() { if (cat) cat->RecoverBubble(); }
-void StageManager::ResetCatAllBool() { if (cat) cat->ResetCatAllBool(); }
-void StageManager::ResetCatLight() { if (cat) cat->ResetCatLight(); }
-void StageManager::RecoverAllCat() { if (cat) cat->RecoverCat(); }
-void StageManager::HideHitResult() { if (cat) cat->HideAllResultHit(); }
-void StageManager::StopResultHit() { if (cat) cat->StopResultHit(); }
-void StageManager::ContinueResultHit() { if (cat) cat->ContinueResultHit(); }
+void StageManager::Struggle() { if (Cat* c = cat.Get()) c->Struggle(); }
+void StageManager::UnStruggle() { if (Cat* c = cat.Get()) c->UnStruggle(); }
+void StageManager::SetFailCat() { if (Cat* c = cat.Get()) c->SetFailCat(); }
+void StageManager::SetFirstCat() { if (Cat* c = cat.Get()) c->SetFirstCat(); }
+void StageManager::RecoverBubble() { if (Cat* c = cat.Get()) c->RecoverBubble(); }
+void StageManager::ResetCatAllBool() { if (Cat* c = cat.Get()) c->ResetCatAllBool(); }
+void StageManager::ResetCatLight() { if (Cat* c = cat.Get()) c->ResetCatLight(); }
+void StageManager::RecoverAllCat() { if (Cat* c = cat.Get()) c->RecoverCat(); }
+void StageManager::HideHitResult() { if (Cat* c = cat.Get()) c->HideAllResultHit(); }
+void StageManager::StopResultHit() { if (Cat* c = cat.Get()) c->StopResultHit(); }
+void StageManager::ContinueResultHit() { if (Cat* c = cat.Get()) c->ContinueResultHit(); }
 
-void StageManager::PlayIdelAnime() { if (human) human->PlayIdleAnime(); }
-void StageManager::ResetLeftHand() { if (human) human->SetLeftHandBack(); }
-void StageManager::PlayTimesListClear() { if (human) human->PlayTimesListClear(); }
-void StageManager::ResetAnimeBool() { if (human) human->ResetAnimeBool(); }
-void StageManager::RepeatAnimate() { if (human) human->RepeatAnimate(); }
-void StageManager::IdleTimeChange() { if (human) human->IdleTimeChange(); }
-void StageManager::CancleRepeatAnimate() { if (human) human->CancleRepeatAnimate(); }
-void StageManager::PlayEndAnime() { if (human) human->PlayEndAnime(); }
-void StageManager::HumanAnimeSpeedCtrl(float speed) { if (human) human->HumanAnimeSpeedCtrl(speed); }
-void StageManager::Play(AnimeClipName clipName, int layer, float time) { if (human) human->Play(clipName, layer, time); }
+void StageManager::PlayIdelAnime() { if (Human* h = human.Get()) h->PlayIdleAnime(); }
+void StageManager::ResetLeftHand() { if (Human* h = human.Get()) h->SetLeftHandBack(); }
+void StageManager::PlayTimesListClear() { if (Human* h = human.Get()) h->PlayTimesListClear(); }
+void StageManager::ResetAnimeBool() { if (Human* h = human.Get()) h->ResetAnimeBool(); }
+void StageManager::RepeatAnimate() { if (Human* h = human.Get()) h->RepeatAnimate(); }
+void StageManager::IdleTimeChange() { if (Human* h = human.Get()) h->IdleTimeChange(); }
+void StageManager::CancleRepeatAnimate() { if (Human* h = human.Get()) h->CancleRepeatAnimate(); }
+void StageManager::PlayEndAnime() { if (Human* h = human.Get()) h->PlayEndAnime(); }
+void StageManager::HumanAnimeSpeedCtrl(float speed) { if (Human* h = human.Get()) h->HumanAnimeSpeedCtrl(speed); }
+void StageManager::Play(AnimeClipName clipName, int layer, float time) { if (Human* h = human.Get()) h->Play(clipName, layer, time); }
 
 void StageManager::FixedUpdateDo() { stageStateContext.StateUpdate(); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Object.h"
 #include "game/core/IStateObject.h"
 #include "game/core/IUpdateMono.h"
 #include "game/play/AnimeClipName.h"
@@ -18,6 +19,7 @@ namespace sudsy {
 
 class Cat;
 class Human;
+class TapArea;
 class ValueTable;
 
 class StageManager final : public IUpdateMono, public IStateObject {
@@ -73,8 +75,8 @@ public:
     bool IsName(int layer, AnimeClipName clipName) const;
     void SetCat(Cat* cat);
     void SetHuman(Human* human);
-    Cat* GetCat() const { return cat; }
-    Human* GetHuman() const { return human; }
+    Cat* GetCat() const { return cat.Get(); }
+    Human* GetHuman() const { return human.Get(); }
     const std::shared_ptr<const ValueTable>& GetValueTable() const { return valueTable; }
     IStageRoot& Root() { return *root; }
     // Watched by delayed actions: expired once the manager is gone.
@@ -123,8 +125,10 @@ private:
 
     std::unique_ptr<IStageRoot> root;
     std::shared_ptr<const ValueTable> valueTable;
-    Cat* cat = nullptr;
-    Human* human = nullptr;
+    // References, not pointers: the scene's objects may go before the manager does.
+    engine::Ref<Cat> cat;
+    engine::Ref<Human> human;
+    engine::Ref<TapArea> tapArea;
     sudsy::Scoring scoring;
     bool revived = false;
     bool isPause = false;

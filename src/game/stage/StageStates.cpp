@@ -50,7 +50,12 @@ void StageTutorial::StateStart() {
 // ---- the play states ----
 
 PlayStateBase::PlayStateBase(IStateObject* stageManager) : StageState(stageManager) {
-    if (TapArea* tap = StageMgr()->Root().GetTapArea()) tap->Register(this);
+    tap_ = StageMgr()->Root().GetTapArea();
+    if (TapArea* tap = tap_.Get()) tap->Register(this);
+}
+
+PlayStateBase::~PlayStateBase() {
+    if (TapArea* tap = tap_.Get()) tap->UnRegister(this);
 }
 
 void PlayStateBase::Tap() { StageMgr()->Struggle(); }
@@ -74,7 +79,7 @@ void PlayStateBase::NotifiedBlood(int32_t blood) {
     IStageRoot& r = m->Root();
     m->CancleRepeatAnimate();
     m->SetFailCat();
-    if (TapArea* tap = r.GetTapArea()) tap->UnRegister(this);
+    if (TapArea* tap = tap_.Get()) tap->UnRegister(this);
     r.PauseUnable(false);
     FailPath();
     PlayFailSound();
@@ -98,7 +103,7 @@ void PlayStateBase::PauseClosed() {
 
 void PlayStateBase::StateEnd() {
     StageManager* m = StageMgr();
-    if (TapArea* tap = m->Root().GetTapArea()) tap->UnRegister(this);
+    if (TapArea* tap = tap_.Get()) tap->UnRegister(this);
     m->UnRegister(this);
 }
 

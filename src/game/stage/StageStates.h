@@ -26,6 +26,8 @@ public:
 class PlayStateBase : public StageState, public TapArea::iTapAreaObserve, public Scoring::iScoreObserver {
 public:
     explicit PlayStateBase(IStateObject* stageManager);
+    // A state dropped without its end (the manager going away) still leaves the tap area.
+    ~PlayStateBase() override;
     void Tap() override;
     void UnTap() override;
     void NotifiedScore(int32_t) override {}
@@ -44,6 +46,7 @@ protected:
     // second Fail: one loss, one Fail, one revive offer.
     bool failing_ = false;
     bool heldByPause_ = false;
+    engine::Ref<TapArea> tap_;
 };
 
 class GamePlay final : public PlayStateBase {
