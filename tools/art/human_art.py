@@ -14,7 +14,7 @@ BAND = "#FF5A5F"
 BLUE = "#5FB8FF"
 
 # ---------------- body poses: 480 x 1220, the tub's base line 1220 px down ----------------
-W, H = 480, 1220
+W, H = 560, 1620  # the tub's base line is 1220 px down; arms and legs drawn whole for wide screens
 def torso_x(y):
     # left and right edge of the torso at svg height y (below the shoulders)
     l = 62 - (y - 470) * 0.02
@@ -28,7 +28,8 @@ def torso():
         s += f'  <rect x="{l+6:.0f}" y="{y}" width="{rr-l-12:.0f}" height="30" fill="{SHIRT_ST}"/>\n'
     s += p("M60 480 C58 415 92 382 150 368 L205 350 C225 372 250 372 268 350 L330 368 C390 382 424 415 424 480 L440 1225 L44 1225 Z")
     # trousers from the waist down
-    s += p("M52 880 H432 L440 1225 H44 Z", PANTS)
+    s += p("M52 880 H432 L452 1625 H32 Z", PANTS)
+    s += p("M242 1080 V1625", "none", "#4A5A8E", 8)
     s += r(48, 862, 388, 40, 14, "#4A5A8E")
     s += r(210, 866, 64, 32, 8, "#FFD25E", sw=6)
     # collar
@@ -110,7 +111,7 @@ def body(arm, hair="plain", extra_back="", extra_front="", headband=False):
     if headband:
         s += band()
     s += right_arm(arm) + extra_front
-    return svg(W, H, s, "the human from behind the tub; the tub's base line is the bottom edge")
+    return svg(W, H, s, "the human from behind the tub; the tub's base line is 1220 px down")
 
 write(ROOT + "Body_Style1.svg", body("hip"))
 write(ROOT + "Body_Style2.svg", body("rolled", extra_front=sweat()))
