@@ -183,6 +183,18 @@ TEST_F(BathContentPlayTest, AHitLabelReadsItsWordRisesAndGoesBackToThePool) {
     EXPECT_NEAR(label->LocalPosition().y, 10, 1e-3);
 }
 
+TEST_F(BathContentPlayTest, TheMainScreenHidesTheBathAndAPlayShowsItEvenWithoutItsPicture) {
+    engine::Node* bath = LoadBath();
+    auto* bg = bath->GetComponent<Background>();
+    auto* tubSprite = bg->Tub()->GetNode().GetComponent<engine::SpriteRenderer>();
+    tubSprite->SetColor({1, 0, 0, 1});
+    bg->SetMain(false);
+    for (engine::Node* n : {&bg->background->GetNode(), &bg->table->GetNode(), bg->humanNode.Get()}) EXPECT_FALSE(n->ActiveSelf()) << n->Name();
+    EXPECT_EQ(tubSprite->GetColor(), engine::Color::White());
+    Run(bg->SetBackground("NoSuchPicture", true));
+    for (engine::Node* n : {&bg->background->GetNode(), &bg->table->GetNode(), bg->humanNode.Get()}) EXPECT_TRUE(n->ActiveSelf()) << n->Name();
+}
+
 }  // namespace
 
 namespace {
