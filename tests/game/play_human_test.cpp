@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/SpriteRenderer.h"
 #include "play_Fixture.h"
 
 using namespace sudsy;
@@ -166,6 +167,40 @@ TEST_F(HumanCycleTest, TheEndingTimesItsShowerByTheBodyPose) {
             if (l.level == engine::LogLevel::Info && l.text.rfind("HITPLAYSOUND", 0) == 0) lines.push_back(l.text);
         EXPECT_EQ(lines, std::string(c.line).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanCycleTest, TheLeftArmGoesBackToItsRestPose) {
+    engine::Node* root = &human->GetNode();
+    auto part = [&](const char* name) { return engine::Node::Create(name, root); };
+    human->leftHand = part("Hand"), human->leftSleeve = part("Sleeve"), human->leftArm = part("Arm");
+    human->leftForearm = part("Forearm");
+    human->hand_Left_Sleeve = part("BigHand"), human->hand_Left = part("HandLeft"), human->hand_LeftGroup = part("Group");
+    std::vector<engine::SpriteRenderer*> effects;
+    for (const char* n : {"Bubble1", "Bubble2", "Line"}) effects.push_back(&part(n)->AddComponent<engine::SpriteRenderer>());
+    human->bubbleEffect_1 = effects[0], human->bubbleEffect_2 = effects[1], human->EffectLine = effects[2];
+    // Somewhere in the middle of a super strike.
+    for (engine::Node* n : {human->leftHand.Get(), human->leftSleeve.Get(), human->leftArm.Get(), human->leftForearm.Get()})
+        n->SetLocalPosition({9, 9, 0}), n->SetLocalRotation(40);
+    human->leftSleeve->SetLocalScale({2, 2, 1});
+    human->hand_Left_Sleeve->SetActive(true);
+    human->hand_Left->SetActive(false), human->hand_LeftGroup->SetActive(false);
+
+    human->SetLeftHandBack();
+    EXPECT_EQ(human->leftHand->LocalPosition(), (engine::Vec3{2.5f, 1.56f, 0}));
+    EXPECT_EQ(human->leftSleeve->LocalPosition(), (engine::Vec3{1.9f, 3.5f, 0}));
+    EXPECT_EQ(human->leftArm->LocalPosition(), (engine::Vec3{2.94f, 0.71f, 0}));
+    EXPECT_EQ(human->leftForearm->LocalPosition(), (engine::Vec3{2.94f, 0.37f, 0}));
+    EXPECT_EQ(human->leftSleeve->LocalScale(), (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(human->leftSleeve->LocalRotation(), 0);
+    EXPECT_EQ(human->leftForearm->LocalRotation(), 0);
+    for (auto* e : effects) EXPECT_EQ(e->GetColor().a, 0);
+    EXPECT_FALSE(human->hand_Left_Sleeve->ActiveSelf());
+    EXPECT_TRUE(human->hand_Left->ActiveSelf());
+    EXPECT_TRUE(human->hand_LeftGroup->ActiveSelf());
 }
 
 }  // namespace

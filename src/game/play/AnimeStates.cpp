@@ -19,40 +19,59 @@ void Later(Human* human, float seconds, void (*action)(Human&)) {
 }
 }  // namespace
 
+// ---- the base's forwarding members ----
+
+std::string_view AnimeState::ClipName(AnimeClipName clipName) const { return Human::ClipName(clipName); }
+void AnimeState::Play(AnimeClipName clipName, int layer, float time) const { humanCtrl()->Play(clipName, layer, time); }
+void AnimeState::SetLayerWeight(int layer, float weight) const { humanCtrl()->SetLayerWeight(layer, weight); }
+void AnimeState::IsEnd(bool value) const { humanCtrl()->IsEnd(value); }
+void AnimeState::IsRelease(bool value) const { humanCtrl()->IsRelease(value); }
+void AnimeState::ResetAnimeBool() const { humanCtrl()->ResetAnimeBool(); }
+void AnimeState::IsSuperShow(bool value) const { humanCtrl()->IsSuperShow(value); }
+void AnimeState::IsSuperShowPro(bool value) const { humanCtrl()->IsSuperShowPro(value); }
+void AnimeState::IsSuperHit(bool value) const { humanCtrl()->IsSuperHit(value); }
+void AnimeState::SuperShowTurn() const { humanCtrl()->SuperShowTurn(); }
+void AnimeState::RandomNumber() const { humanCtrl()->RandomNumber(); }
+void AnimeState::IdleTimeChange() const { humanCtrl()->IdleTimeChange(); }
+bool AnimeState::IsChangeSuperShow() const { return humanCtrl()->IsChangeSuperShow(); }
+void AnimeState::ChangeHit(bool active) const { humanCtrl()->ChangeHit(active); }
+float AnimeState::IdleSuperRandom() const { return humanCtrl()->IdleSuperRandom(); }
+float AnimeState::IdleSuperWithEyeRandom() const { return humanCtrl()->IdleSuperHitWithEyeRandom(); }
+
+// ---- the states ----
+
 void Nomal::StateStart() {
-    Human* h = humanCtrl();
-    h->SetLayerWeight(2, 1);
-    h->SetLayerWeight(1, 1);
-    h->Play(A::Hit, 1, 0);
-    h->Play(A::Style1Idle, 0, 0);
-    h->Play(A::Emoji_Idle1, 2, 0);
-    h->ResetAnimeBool();
+    SetLayerWeight(2, 1);
+    SetLayerWeight(1, 1);
+    Play(A::Hit, 1, 0);
+    Play(A::Style1Idle, 0, 0);
+    Play(A::Emoji_Idle1, 2, 0);
+    ResetAnimeBool();
 }
 
 void SuperShow::StateStart() {
     Human* h = humanCtrl();
-    h->SuperShowTurn();
-    if (!h->IsChangeSuperShow()) {
-        h->IsSuperShow(true);
-        h->IsSuperShowPro(false);
-        h->ChangeHit(false);
+    SuperShowTurn();
+    if (!IsChangeSuperShow()) {
+        IsSuperShow(true);
+        IsSuperShowPro(false);
+        ChangeHit(false);
         Later(h, delayMadTime, [](Human& x) { x.PlayMadSound(); });
         h->BlueStarShow(true);
     } else {
-        h->IsSuperShow(false);
-        h->IsSuperShowPro(true);
-        h->ChangeHit(true);
+        IsSuperShow(false);
+        IsSuperShowPro(true);
+        ChangeHit(true);
         Later(h, delayMadTime, [](Human& x) { x.PlaySuperMadSound(); });
         h->RedStarShow(true);
     }
     Later(h, delayShowTime, [](Human&) { MusicSystem::Instance().PlaySound(SoundName::SuperShow); });
-    h->SetLayerWeight(2, 0);
+    SetLayerWeight(2, 0);
 }
 
 void SuperShow::StateEnd() {
-    Human* h = humanCtrl();
-    h->IsSuperShow(false);
-    h->IsSuperShowPro(false);
+    IsSuperShow(false);
+    IsSuperShowPro(false);
 }
 
 void Mad::StateStart() {
@@ -84,7 +103,7 @@ void SuperHit::StateStart() {
     h->Play(A::Style2Idle, 0, 0);
     h->Play(A::Emoji_Idle2, 2, 0);
     h->AddPlayTime();
-    Later(h, h->IdleSuperRandom(), [](Human& x) {
+    Later(h, IdleSuperRandom(), [](Human& x) {
         x.IsSuperHit(true);
         x.PlayWaveSound();
         x.DlayAnimateControlTime(Common::SUPERHITOVERTIME);
@@ -102,7 +121,7 @@ void SuperHitWithEye::StateStart() {
     h->Play(A::Emoji_Idle2, 2, 0);
     Later(h, 0.4f, [](Human&) { MusicSystem::Instance().PlaySound(SoundName::SuperShowProWithEye); });
     h->AddPlayTime();
-    Later(h, h->IdleSuperHitWithEyeRandom(), [](Human& x) {
+    Later(h, IdleSuperWithEyeRandom(), [](Human& x) {
         x.IsSuperHit(true);
         x.PlayWaveSound();
         x.DlayAnimateControlTime(Common::SUPERHITWITHEYEOVERTIME);
