@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,15 +44,21 @@ struct TempDir {
     ~TempDir() { std::filesystem::remove_all(path); }
 };
 
-// The shell command of one run, its output going to stdout.txt and stderr.txt in `work`.
+// The shell command of one run, its output going to stdout.txt and stderr.txt in `work`. Every
+// run keeps its data inside `work`: its own --data-dir unless the test names one, and a data home
+// of its own, so no test ever reads or writes the player's real data folder.
 inline std::string SudsyCommand(const std::vector<std::string>& args, const std::filesystem::path& work) {
     const auto out = work / "stdout.txt", err = work / "stderr.txt";
+    std::vector<std::string> all;
+    if (std::find(args.begin(), args.end(), "--data-dir") == args.end()) all = {"--data-dir", (work / "data").string()};
+    all.insert(all.end(), args.begin(), args.end());
     // Windowed runs use SDL's off-screen video driver; without EGL it draws into a plain
     // framebuffer (its EGL path leaks inside the GL driver, which the sanitizer build reports).
     std::string cmd = "cd " + Quote(work.string()) +
-                      " && SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
+                      " && XDG_DATA_HOME=" + Quote((work / "xdg-data").string()) +
+                      " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
                       Quote(SUDSY_EXECUTABLE);
-    for (const auto& a : args) cmd += " " + Quote(a);
+    for (const auto& a : all) cmd += " " + Quote(a);
     return cmd + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "support/CaseName.h"
 
 using sudsy::app::AppOptions;
 using sudsy::app::ParseCommandLine;
@@ -87,7 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--screenshot", "2:"}, "--screenshot wants SECONDS:FILE, such as 2.5:shot.png, not '2:'"},
         Bad{{"--data-dir", ""}, "--data-dir must not be empty"},
         Bad{{"--ads", "live"}, "--ads wants test or production, not 'live'"},
-        Bad{{"--ads-config", ""}, "--ads-config must not be empty"}));
+        Bad{{"--ads-config", ""}, "--ads-config must not be empty"}),
+    [](const auto& info) {
+        std::string args;
+        for (const auto& a : info.param.args) args += (a.empty() ? "empty" : a) + " ";
+        return testsupport::CaseName(info.index, args);
+    });
 
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = sudsy::app::HelpText();

@@ -6,6 +6,7 @@
 
 #include "engine/device/AppSettings.h"
 #include "e2e/RunSudsy.h"
+#include "support/CaseName.h"
 
 using engine::AppSettings;
 using engine::ParseAppSettings;
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"(App.json: "reviewStorePage" must be empty or an https:// or market:// address, not "https://a b"; keeping "")"},
         Bad{R"({"packageId": 7})",
             R"(App.json: "packageId" must be a package identifier such as "games.sudsy.bathtime", not 7; keeping "games.sudsy.bathtime")"},
-        Bad{R"({"adUnit": "x"})", R"(App.json: unknown key "adUnit" ignored)"}));
+        Bad{R"({"adUnit": "x"})", R"(App.json: unknown key "adUnit" ignored)"}),
+    [](const auto& info) { return testsupport::CaseName(info.index, info.param.text); });
 
 TEST(AppSettingsParse, ABadVersionKeepsTheBuildsVersion) {
     const auto r = ParseAppSettings(R"({"version": ""})", "App.json");

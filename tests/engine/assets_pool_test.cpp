@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -26,34 +27,56 @@ TEST(WorkerPoolLoop, EveryItemRunsOnceWhateverTheCount) {
     }
 }
 
+// A flag threads wait on; the long limit only turns a fault into a failure instead of a hang.
+// Declare gates before the pool, so its threads are joined before the gates go.
+class Gate {
+public:
+    void Open() {
+        std::lock_guard lock(mutex_);  // notified under the lock: a waiter may destroy the gate next
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool Wait() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 20s, [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
 TEST(WorkerPoolLoop, FreeThreadsTakeItemsAlongsideTheCaller) {
-    WorkerPool pool(3);
+    const auto caller = std::this_thread::get_id();
     std::mutex m;
     std::set<std::thread::id> threads;
+    Gate both;
+    WorkerPool pool(3);
     pool.ForEach(12, [&](size_t) {
-        std::this_thread::sleep_for(10ms);  // long enough for the free threads to join in
-        std::lock_guard lock(m);
-        threads.insert(std::this_thread::get_id());
+        {
+            std::lock_guard lock(m);
+            threads.insert(std::this_thread::get_id());
+            if (threads.count(caller) && threads.size() > 1) both.Open();
+        }
+        both.Wait();  // each item holds its thread until the caller and a pool thread have one
     });
     EXPECT_GT(threads.size(), 1u);
-    EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u) << "the caller works too";
+    EXPECT_EQ(threads.count(caller), 1u) << "the caller works too";
 }
 
 TEST(WorkerPoolLoop, ALoopStartedOnAWorkerFinishesWhenEveryOtherWorkerIsBusy) {
-    WorkerPool pool(2);
-    std::atomic<bool> release{false}, finished{false};
+    Gate release, finished;
     std::atomic<int> runs{0};
-    pool.Submit([&] {
-        while (!release) std::this_thread::sleep_for(1ms);  // the other worker stays busy
-    });
+    WorkerPool pool(2);
+    pool.Submit([&] { release.Wait(); });  // the other worker stays busy
     pool.Submit([&] {
         pool.ForEach(5, [&](size_t) { ++runs; });
-        finished = true;
+        finished.Open();
     });
-    for (int i = 0; i < 2000 && !finished; ++i) std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(finished.load());
+    EXPECT_TRUE(finished.Wait());
     EXPECT_EQ(runs.load(), 5);
-    release = true;
+    release.Open();
 }
 
 TEST(WorkerPoolLoop, AFailingItemIsRethrownAfterTheOthersRan) {
@@ -72,28 +95,31 @@ TEST(WorkerPoolLoop, AFailingItemIsRethrownAfterTheOthersRan) {
 }
 
 TEST(WorkerPoolLoop, AThreadThatWaitsCanHelpWithALoopUnderWay) {
+    Gate release, helpedOnce;
+    std::atomic<int> helped{0};
     WorkerPool pool(1);
     EXPECT_FALSE(pool.HelpOne()) << "nothing under way";
-    std::atomic<bool> release{false};
-    pool.Submit([&] {
-        while (!release) std::this_thread::sleep_for(1ms);  // the one worker is busy
-    });
-    std::atomic<int> helped{0};
+    pool.Submit([&] { release.Wait(); });  // the one worker is busy
     static thread_local bool waitingThread = false;
     std::thread looper([&] {
         pool.ForEach(40, [&](size_t) {
-            std::this_thread::sleep_for(1ms);
-            if (waitingThread) ++helped;
+            if (waitingThread) {
+                ++helped;
+                helpedOnce.Open();
+            } else {
+                helpedOnce.Wait();  // the loop stays under way until the waiting thread has helped
+            }
         });
     });
     std::thread waiting([&] {
         waitingThread = true;
-        for (int i = 0; i < 2000 && helped == 0; ++i)
-            if (!pool.HelpOne()) std::this_thread::sleep_for(1ms);
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (helped == 0 && std::chrono::steady_clock::now() < giveUp)
+            if (!pool.HelpOne()) std::this_thread::yield();
     });
     waiting.join();
     looper.join();
-    release = true;
+    release.Open();
     EXPECT_GT(helped.load(), 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -108,10 +110,11 @@ TEST_F(AssetsStore, WithoutDeterminismLoadsStillCompleteLaterOnTheMainThread) {
         frame = E().time().FrameCount();
     };
     auto task = body();
-    // Headless frames take no time, so give the worker real time between them.
-    for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Headless frames take no time: run them until the worker is done, however long it takes.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < giveUp) {
         Frames(1);
+        std::this_thread::yield();
     }
     ASSERT_TRUE(task.IsDone());
     task.Result();
@@ -310,8 +313,27 @@ TEST_F(AssetsStore, TemplatesThatDependOnEachOtherDoNotHang) {
     EXPECT_TRUE(LoggedError("'Assets/AddressableAssets/A.prefab' depends on itself"));
 }
 
-// A slow kind whose file lists the addresses it depends on, one a line; it counts its decodes and
-// finishing steps, so sharing shows.
+// Decodes that wait for each other, so that they surely run at the same time.
+class Meeting {
+public:
+    explicit Meeting(int size) : size_(size) {}
+    // Waits until `size` decodes have arrived (or a long while, so a fault fails instead of hanging).
+    void Arrive() {
+        std::unique_lock lock(mutex_);
+        ++arrived_;
+        met_.notify_all();
+        met_.wait_for(lock, std::chrono::seconds(10), [&] { return arrived_ >= size_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable met_;
+    int size_;
+    int arrived_ = 0;
+};
+
+// A kind whose file lists the addresses it depends on, one a line; it counts its decodes and
+// finishing steps, so sharing shows. Those with dependencies meet another before asking for them.
 struct Link final : Asset {
     static constexpr std::string_view kKind = "Link";
     std::string_view Kind() const override { return kKind; }
@@ -319,11 +341,11 @@ struct Link final : Asset {
     std::atomic<int> finishes{0};
 };
 
-void RegisterLink(AssetStore& store, std::atomic<int>& decodes) {
+void RegisterLink(AssetStore& store, std::atomic<int>& decodes, Meeting& meeting) {
     store.RegisterKind({"Link", {".link"},
-                        [&decodes](const AssetSource& s) {
+                        [&decodes, &meeting](const AssetSource& s) {
                             ++decodes;
-                            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // long enough to overlap
+                            if (!s.bytes.empty()) meeting.Arrive();
                             auto link = std::make_shared<Link>();
                             std::istringstream lines(s.bytes);
                             for (std::string address; std::getline(lines, address);) {
@@ -344,7 +366,8 @@ TEST_F(AssetsStore, AssetsLoadedTogetherShareOneDecodeOfWhatTheyNeed) {
     for (int i = 0; i < 6; ++i) AddAsset("Cat/Cat" + std::to_string(i) + ".link", atlas + "\n");
     AssetStore& store = Store();
     std::atomic<int> decodes{0};
-    RegisterLink(store, decodes);
+    Meeting meeting(2);
+    RegisterLink(store, decodes, meeting);
     std::vector<const ResourceLocation*> all;
     for (int i = 0; i < 6; ++i) all.push_back(store.FindLocation(std::string(kRoot) + "Cat/Cat" + std::to_string(i) + ".link"));
     all.push_back(store.FindLocation(atlas));
@@ -369,7 +392,8 @@ TEST_F(AssetsStore, AssetsThatNeedEachOtherLoadedAtOnceDoNotHang) {
     AddAsset("B.link", std::string(kRoot) + "A.link\n");
     AssetStore& store = Store();
     std::atomic<int> decodes{0};
-    RegisterLink(store, decodes);
+    Meeting meeting(2);
+    RegisterLink(store, decodes, meeting);
     auto task = store.LoadLocations({store.FindLocation(std::string(kRoot) + "A.link"),
                                      store.FindLocation(std::string(kRoot) + "B.link")});
     Await(task);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/platform/InputScript.h"
+#include "support/CaseName.h"
 
 using namespace engine;
 using Kind = ScriptEvent::Kind;
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"([{"t": 1, "press": true, "x": 3}])", R"(run.json: event 0: give both "x" and "y" or neither)"},
         BadCase{R"([{"t": 1, "press": true, "x": 3, "y": null}])", R"(run.json: event 0: "y" must be a number, not null)"},
         BadCase{R"([{"t": 1, "back": true, "x": 3, "y": 4}])",
-                R"(run.json: event 0: "x" and "y" belong to press and release, not to "back")"}));
+                R"(run.json: event 0: "x" and "y" belong to press and release, not to "back")"}),
+    [](const auto& info) { return testsupport::CaseName(info.index, std::string_view(info.param.expected).substr(10)); });
 
 TEST(ScriptLoad, MissingFileIsNamed) {
     const auto r = LoadInputScript("/nonexistent/dir/run.json");

@@ -60,13 +60,19 @@ TEST_F(DeviceTest, TheIdentifierIsStableAndHidesTheMachineId) {
     EXPECT_NE(D().DeviceUniqueIdentifier(), id);
 }
 
-TEST_F(DeviceTest, TheDataFolderIsTheOverrideAndIsCreated) {
+TEST_F(DeviceTest, TheDataFolderIsTheOverrideAndIsCreatedOnceForWriting) {
     const fs::path folder = fs::temp_directory_path() / ("sudsy_device_data_" + std::to_string(::getpid())) / "nested";
     fs::remove_all(folder.parent_path());
     D().SetDataFolder(folder);
     EXPECT_EQ(D().DataFolder(), folder);
+    EXPECT_FALSE(fs::exists(folder)) << "asking for the path creates nothing";
+    EXPECT_EQ(D().WritableDataFolder(), folder);
     EXPECT_TRUE(fs::is_directory(folder));
+    // Removed (as a test's teardown does): neither asking again makes it anew.
     fs::remove_all(folder.parent_path());
+    EXPECT_EQ(D().DataFolder(), folder);
+    EXPECT_EQ(D().WritableDataFolder(), folder);
+    EXPECT_FALSE(fs::exists(folder.parent_path()));
 }
 
 class DeviceNetwork : public DeviceTest {

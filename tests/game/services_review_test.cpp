@@ -9,6 +9,7 @@
 #include "engine/services/ReviewService.h"
 #include "game/services/InAppReviewSystem.h"
 #include "support/EngineFixture.h"
+#include "support/CaseName.h"
 
 using namespace engine;
 using sudsy::InAppReviewSystem;
@@ -90,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReviewCase{Code::NoError, Code::NoError, 1, nullptr},
                       ReviewCase{Code::ErrorRequestingFlow, Code::NoError, 0, "RequestFlowOperation: ErrorRequestingFlow"},
                       ReviewCase{Code::PlayStoreNotFound, Code::NoError, 0, "RequestFlowOperation: PlayStoreNotFound"},
-                      ReviewCase{Code::NoError, Code::ErrorLaunchingFlow, 1, "RequestFlowOperation: ErrorLaunchingFlow"}));
+                      ReviewCase{Code::NoError, Code::ErrorLaunchingFlow, 1, "RequestFlowOperation: ErrorLaunchingFlow"}),
+    [](const auto& info) {
+        return testsupport::CaseName(info.index, info.param.logLine ? info.param.logLine + 22 : "no errors");
+    });
 
 class DesktopReview : public testsupport::EngineTest {};
 

@@ -14,6 +14,7 @@
 #include "engine/services/ShareService.h"
 #include "game/services/ShareControl.h"
 #include "support/EngineFixture.h"
+#include "support/CaseName.h"
 
 using namespace engine;
 using sudsy::ShareControl;
@@ -123,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShareWait,
                                            WaitCase{30, 1, true},     // half a second late
                                            WaitCase{90, 1, false},    // 1.5 s late
                                            WaitCase{90, 0.5f, true},  // 1.5 s of real time, 0.75 s of game time
-                                           WaitCase{-1, 1, false}));  // never
+                                           WaitCase{-1, 1, false}),  // never
+                         [](const auto& info) {
+                             const WaitCase& c = info.param;
+                             return testsupport::CaseName(
+                                 info.index, (c.delayFrames < 0 ? std::string("never") : "after " + std::to_string(c.delayFrames) + " frames") +
+                                                 " at time scale " + std::to_string(int(c.timeScale * 100)) + " percent");
+                         });
 
 TEST_F(ShareTest, TheOldPictureIsDeletedSoAFailedCaptureSharesNothing) {
     fs::create_directories(folder_);

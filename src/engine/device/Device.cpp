@@ -87,6 +87,13 @@ fs::path Device::DataFolder() const {
             folder = fs::temp_directory_path() / "sudsy";
         }
     }
+    return folder;
+}
+
+fs::path Device::WritableDataFolder() const {
+    fs::path folder = DataFolder();
+    if (dataFolderMade_) return folder;
+    dataFolderMade_ = true;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) LogError(fmt::format("Cannot create the data folder '{}': {}", folder.string(), ec.message()));
@@ -160,7 +167,7 @@ bool Device::CaptureScreenshot(const std::string& fileName) {
         LogWarning(fmt::format("Screenshot '{}' not taken: nothing draws frames in this run", fileName));
         return false;
     }
-    return screenshotWriter_(DataFolder() / name);
+    return screenshotWriter_(WritableDataFolder() / name);
 }
 
 // ---------------------------------------------------------------- SHA-256

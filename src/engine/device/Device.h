@@ -41,10 +41,16 @@ public:
     std::string DeviceUniqueIdentifier() const;
 
     // ---- files ----
-    // The persistent data folder (created when first asked): the override, else
-    // $XDG_DATA_HOME/sudsy or ~/.local/share/sudsy.
+    // The persistent data folder: the override, else $XDG_DATA_HOME/sudsy or
+    // ~/.local/share/sudsy. Only a path: asking creates nothing.
     std::filesystem::path DataFolder() const;
-    void SetDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
+    // The same, created the first time something is about to write there (once per run, so a
+    // folder removed later, as tests do, is not made again).
+    std::filesystem::path WritableDataFolder() const;
+    void SetDataFolder(std::filesystem::path folder) {
+        dataFolder_ = std::move(folder);
+        dataFolderMade_ = false;
+    }
     bool IsEditor() const { return editor_; }
     void SetEditor(bool editor) { editor_ = editor; }
 
@@ -88,6 +94,7 @@ private:
     std::string appVersion_;
     std::string packageId_ = "games.sudsy.bathtime";
     std::filesystem::path dataFolder_;
+    mutable bool dataFolderMade_ = false;
     bool editor_ = false;
     bool recordOnly_ = false;
     std::vector<std::string> openedUrls_;

@@ -209,7 +209,7 @@ bool SqlitePreferenceStore::DeleteAll() { return RunWrite(Begin(kDeleteAll, {}),
 bool SqlitePreferenceStore::Save() { return db_ != nullptr; }
 
 void UseSqlitePreferences(Engine& engine) {
-    const fs::path file = engine.Service<Device>().DataFolder() / SqlitePreferenceStore::kFileName;
+    const fs::path file = engine.Service<Device>().WritableDataFolder() / SqlitePreferenceStore::kFileName;
     engine.SetService<PreferenceStore>(std::make_unique<SqlitePreferenceStore>(file));
 }
 

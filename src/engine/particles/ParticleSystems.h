@@ -2,7 +2,8 @@
 // Simulates every running ParticleSystem once per frame in game time (an engine service; its
 // pass runs in the Animators phase, after the animators that were made before it).
 #include <cstddef>
-#include <vector>
+
+#include "engine/core/UpdateList.h"
 
 namespace engine {
 
@@ -12,16 +13,17 @@ class ParticleSystem;
 class ParticleSystems {
 public:
     explicit ParticleSystems(Engine& engine);
+    // The running engine's service, or null.
     static ParticleSystems* Find();
 
-    void Add(ParticleSystem& system);
-    void Remove(ParticleSystem& system);
-    size_t Count() const;
+    void Add(ParticleSystem& system) { systems_.Add(system); }
+    void Remove(ParticleSystem& system) { systems_.Remove(system); }
+    size_t Count() const { return systems_.Count(); }
+    // Advances every system by `deltaTime`; one that fails is logged and the rest go on.
     void SimulateAll(float deltaTime);
 
 private:
-    std::vector<ParticleSystem*> systems_;  // null where one left during a pass
-    bool simulating_ = false;
+    UpdateList<ParticleSystem> systems_;
 };
 
 }  // namespace engine

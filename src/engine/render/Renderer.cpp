@@ -71,7 +71,7 @@ Renderer::~Renderer() { engine_.platformReplacing.Remove(platformReplacingId_); 
 Vec2 Renderer::ScreenSize() const { return engine_.platform().ScreenSize(); }
 
 void Renderer::RequestScreenshot(std::filesystem::path file, ScreenshotDone done) {
-    if (file.is_relative()) file = engine_.Service<Device>().DataFolder() / file;
+    if (file.is_relative()) file = engine_.Service<Device>().WritableDataFolder() / file;
     pending_.push_back({std::move(file), std::move(done)});
 }
 

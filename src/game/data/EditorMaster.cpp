@@ -57,7 +57,7 @@ std::string Quarantine(const fs::path& path, const std::string& text, bool& read
 }  // namespace
 
 EditorMaster::EditorMaster() {
-    const fs::path folder = engine::Engine::Current().Service<engine::Device>().DataFolder();
+    const fs::path folder = engine::Engine::Current().Service<engine::Device>().WritableDataFolder();
     pathFile1_ = folder / FileName1;
     pathFile2_ = folder / FileName2;
 }

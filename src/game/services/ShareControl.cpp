@@ -53,7 +53,7 @@ engine::Task<void> Capture(std::string pathName, std::string fileName, std::func
 }  // namespace
 
 std::string ShareControl::PathName() {
-    return engine::Engine::Current().Service<engine::Device>().DataFolder().string() + "/" +
+    return engine::Engine::Current().Service<engine::Device>().WritableDataFolder().string() + "/" +
            std::string(SHARE_PHOTO_NAME);
 }
 
