@@ -1,9 +1,6 @@
 #include "engine/assets/AssetStore.h"
 
 #include <algorithm>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -33,17 +30,6 @@ namespace {
 unsigned WorkerCount() {
     const unsigned hw = std::thread::hardware_concurrency();
     return std::clamp(hw > 1 ? hw - 1 : 1u, 2u, 4u);
-}
-
-// Decoding makes large short-lived buffers on the workers (pictures, sounds). glibc keeps freed
-// memory in per-thread arenas and raises its mmap threshold as big blocks are freed, so the
-// process would keep several decodes' worth after they are gone (the preload peaked 40 MiB
-// higher): blocks of 1 MiB and more come from the system and go back to it when freed.
-void ReturnLargeBlocksToTheSystem() {
-#if defined(__GLIBC__)
-    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
-    (void)once;
-#endif
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -127,7 +113,7 @@ struct Request {
 };
 
 struct AssetStore::Impl {
-    explicit Impl(Engine& e) : engine(e), pool(WorkerCount()) { ReturnLargeBlocksToTheSystem(); }
+    explicit Impl(Engine& e) : engine(e), pool(WorkerCount()) {}
     ~Impl() = default;
 
     Engine& engine;
