@@ -98,20 +98,21 @@ TEST_F(FrameTest, FramePhaseCallbackFailureIsLoggedAndTheFrameGoesOn) {
 }
 
 TEST_F(FrameTest, AStreamThatSubscribesManyMoreKeepsRunningWhole) {
-    // Enough new subscriptions to move the list while the first callback still runs.
-    std::vector<Disposable> more;
-    int added = 0, calls = 0;
-    std::vector<int> seen;
-    E().scheduler().EveryFrame([&, tag = 7](int64_t n) {
+    // Enough new subscriptions to move the list while the first callback still runs. The
+    // callback holds one pointer, so it lives inside the list's own storage.
+    struct State {
+        Scheduler* scheduler;
+        std::vector<Disposable> more;
+        int calls = 0, firstCalls = 0;
+    } state{&E().scheduler(), {}};
+    E().scheduler().EveryFrame([s = &state](int64_t n) {
         if (n == 0)
-            for (int i = 0; i < 200; ++i) more.push_back(E().scheduler().EveryFrame([&](int64_t) { ++calls; }));
-        ++added;
-        seen.push_back(tag);  // the callback's own state, read after the list moved
+            for (int i = 0; i < 200; ++i) s->more.push_back(s->scheduler->EveryFrame([s](int64_t) { ++s->calls; }));
+        ++s->firstCalls;  // its own capture, read after the list moved
     });
     Frames(2);
-    EXPECT_EQ(added, 2);
-    EXPECT_EQ(seen, (std::vector<int>{7, 7}));
-    EXPECT_EQ(calls, 400) << "new subscriptions run in the pass that added them";
+    EXPECT_EQ(state.firstCalls, 2);
+    EXPECT_EQ(state.calls, 400) << "new subscriptions run in the pass that added them";
 }
 
 }  // namespace
