@@ -12,6 +12,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/render/AtlasBuilder.h"
+#include "engine/render/SvgStops.h"
 #include "engine/render/Texture.h"
 
 namespace {
@@ -265,6 +266,12 @@ TEST_F(AtlasBuild, AnSvgThatIsCutShortOrGivesNoSizeIsRefusedWithTheReason) {
         {R"(<svg xmlns="http://www.w3.org/2000/svg" width="fifty" height="50"></svg>)", "the SVG's width 'fifty' is not a length"},
         {R"(<html><svg width="50" height="50"></svg></html>)", "not an SVG picture (its first element is 'html')"},
         {"just text", "not an SVG picture (no <svg> element)"},
+        {R"(<svg viewBox="0 " width="50" height="50" viewBox="0 0 50 50"></svg>)", "the SVG's <svg> element gives 'viewBox' twice"},
+        {R"(<svg width="50" height="50" viewBox="0 0 50"></svg>)", "the SVG's viewBox '0 0 50' is not four numbers"},
+        {R"(<svg viewBox=" 0 0 50 50"></svg>)", "the SVG's viewBox ' 0 0 50 50' is not four numbers"},
+        {std::string("<svg width=\"50\" height=\"50\">\0</svg>", 35), "not an SVG picture (a NUL byte at 28)"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width=" 50" height="50"></svg>)", "the SVG's width ' 50' is not a length"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" id="a>b" width="50" height="50"></svg>)", "the SVG's <svg> element has a '>'"},
     };
     for (const Case& c : cases) {
         Write("cut.svg", c.bytes);
@@ -282,6 +289,24 @@ TEST_F(AtlasBuild, AnSvgThatIsCutShortOrGivesNoSizeIsRefusedWithTheReason) {
                              head + R"(<rect width="50" height="50" fill="#00FF00"/></svg >)" + "\n<!-- end -->\n");
     auto atlas = BuildAtlas(ParseAtlasDefinition(R"({"sprites": [{"name": "A", "source": "dressed.svg"}]})", "t"), dir_, 1, "t");
     EXPECT_EQ(atlas->GetSprite("A")->width, 50);
+}
+
+TEST_F(AtlasBuild, AGradientOfOneStopIsThatColourEverywhere) {
+    // The rasteriser on its own fills such a gradient's colours from past the end of its stops.
+    for (const char* kind : {"radialGradient", "linearGradient"}) {
+        Write("one.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><defs><)") + kind +
+                             R"( id="g"><stop offset="0.3" stop-color="#00FF00"/></)" + kind +
+                             R"svg(></defs><rect width="40" height="40" fill="url(#g)"/></svg>)svg");
+        auto atlas = BuildAtlas(ParseAtlasDefinition(R"({"padding": 0, "sprites": [{"name": "A", "source": "one.svg"}]})", "t"),
+                                dir_, 1, "t");
+        const auto& px = atlas->AtlasTexture()->Pixels();
+        ASSERT_EQ(px.size(), 40u * 40u);
+        size_t other = 0;
+        for (uint32_t p : px) other += p != 0xFF00FF00u;
+        EXPECT_EQ(other, 0u) << kind;
+    }
+    EXPECT_EQ(WithEveryGradientStopTwice(R"(<g><stop offset="0"/>< stop a='>'/><stop/><stopper/><stop)"),
+              R"(<g><stop offset="0"/><stop offset="0"/>< stop a='>< stop a='>'/><stop/><stopper/><stop)");
 }
 
 TEST(DemoAtlas, EverySpriteOfTheDemoArtDraws) {

@@ -5,6 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Node.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 #include "game/util/Common.h"
 #include "support/EngineFixture.h"
 
@@ -56,6 +58,27 @@ TEST_F(CommonAnimeTest, ColliderCornersComeFromItsWorldBounds) {
     const sudsy::ColliderPoint p = Common::MathColliderPoint(box);
     EXPECT_EQ(p.LeftUp, (Vec3{1, 4, 3}));
     EXPECT_EQ(p.RightDown, (Vec3{3, 0, 3}));
+}
+
+TEST_F(CommonAnimeTest, AnImageTakesItsSpritesSizeTimesTheFactor) {
+    Node* n = Node::Create("popup");
+    auto& image = n->AddComponent<Image>();
+    Common::ImageChageSizeWithSpriteSize(2, &image);  // no sprite yet
+    EXPECT_TRUE(Log().Contains(LogLevel::Warning, "ImageChageSizeWithSpriteSize: the image on 'popup' has no sprite"));
+    EXPECT_EQ(n->AddRect().sizeDelta, (Vec2{100, 100}));
+    Common::ImageChageSizeWithSpriteSize(2, nullptr);
+    EXPECT_TRUE(Log().Contains(LogLevel::Warning, "ImageChageSizeWithSpriteSize: no image"));
+
+    // 200 x 80 reference pixels, once drawn at the reference scale and once at twice it.
+    for (float pixelsPerUnit : {100.0f, 200.0f}) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->width = 200 * pixelsPerUnit / 100;
+        sprite->height = 80 * pixelsPerUnit / 100;
+        sprite->pixelsPerUnit = pixelsPerUnit;
+        image.SetSprite(sprite);
+        Common::ImageChageSizeWithSpriteSize(1.5f, &image);
+        EXPECT_EQ(n->AddRect().sizeDelta, (Vec2{300, 120})) << pixelsPerUnit;
+    }
 }
 
 }  // namespace

@@ -17,8 +17,12 @@ namespace {
 
 std::string Reason(int err) { return std::generic_category().message(err); }
 
-std::string Failure(const fs::path& target, std::string_view step, const fs::path& what, int err) {
-    return fmt::format("Cannot write {}: {} {} failed: {}", target.string(), step, what.string(), Reason(err));
+FileWriteResult Because(const fs::path& target, std::string reason) {
+    return {fmt::format("Cannot write {}: {}", target.string(), reason), std::move(reason)};
+}
+
+FileWriteResult Failure(const fs::path& target, std::string_view step, const fs::path& what, int err) {
+    return Because(target, fmt::format("{} {} failed: {}", step, what.string(), Reason(err)));
 }
 
 fs::path TempFor(const fs::path& target, std::string_view suffix) {
@@ -55,14 +59,14 @@ FileWriteResult Commit(const fs::path& target, const fs::path& temp) {
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        return {Failure(target, "renaming", temp, err)};
+        return Failure(target, "renaming", temp, err);
     }
     const fs::path folder = FolderOf(target);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return {Failure(target, "opening the folder", folder, errno)};
+    if (dir < 0) return Failure(target, "opening the folder", folder, errno);
     const int err = SyncAndClose(dir);
     // Some file systems cannot flush a folder at all; the rename is as safe as they allow.
-    if (err != 0 && err != EINVAL && err != EROFS) return {Failure(target, "flushing the folder", folder, err)};
+    if (err != 0 && err != EINVAL && err != EROFS) return Failure(target, "flushing the folder", folder, err);
     return {};
 }
 
@@ -71,13 +75,13 @@ FileWriteResult Commit(const fs::path& target, const fs::path& temp) {
 FileWriteResult WriteFileAtomically(const fs::path& target, std::string_view bytes, std::string_view tempSuffix) {
     const fs::path temp = TempFor(target, tempSuffix);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return {Failure(target, "creating", temp, errno)};
+    if (fd < 0) return Failure(target, "creating", temp, errno);
     int err = WriteAll(fd, bytes) ? 0 : errno;
     if (err != 0) ::close(fd);
     else err = SyncAndClose(fd);
     if (err != 0) {
         ::unlink(temp.c_str());
-        return {Failure(target, "writing", temp, err)};
+        return Failure(target, "writing", temp, err);
     }
     return Commit(target, temp);
 }
@@ -86,17 +90,17 @@ FileWriteResult ReplaceFileWith(const fs::path& target, const TempFileFiller& fi
     const fs::path temp = TempFor(target, tempSuffix);
     if (std::string why = fill(temp); !why.empty()) {
         ::unlink(temp.c_str());
-        return {fmt::format("Cannot write {}: {}", target.string(), why)};
+        return Because(target, why);
     }
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        return {Failure(target, "opening", temp, err)};
+        return Failure(target, "opening", temp, err);
     }
     if (const int err = SyncAndClose(fd); err != 0) {
         ::unlink(temp.c_str());
-        return {Failure(target, "flushing", temp, err)};
+        return Failure(target, "flushing", temp, err);
     }
     return Commit(target, temp);
 }

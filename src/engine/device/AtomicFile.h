@@ -17,7 +17,8 @@
 namespace engine {
 
 struct FileWriteResult {
-    std::string error;  // empty on success
+    std::string error;   // empty on success; else what went wrong, naming the target
+    std::string reason;  // the same without the target's name, for callers whose message names it
     bool Ok() const { return error.empty(); }
     explicit operator bool() const { return Ok(); }
 };

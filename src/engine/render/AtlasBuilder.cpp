@@ -16,6 +16,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/render/PictureSize.h"
+#include "engine/render/SvgStops.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -92,8 +93,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 RasterImage RasterizeImage(const std::string& bytes, const std::string& extension, float scale, const std::string& file) {
     // The size is known, and refused when too big, before the decoder allocates anything.
     const PictureSize size = MeasurePicture(bytes, extension, scale, file);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (extension == ".png") {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         SDL_Surface* s = IMG_LoadPNG_RW(rw);
         SDL_RWclose(rw);
         if (!s) throw AssetError(fmt::format("{}: not a PNG picture: {}", file, IMG_GetError()));
@@ -101,6 +102,8 @@ RasterImage RasterizeImage(const std::string& bytes, const std::string& extensio
     }
     // Always drawn at the measured size: the rasteriser fits the picture inside it, whatever
     // size it would have made of the file by itself.
+    const std::string guarded = WithEveryGradientStopTwice(bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(guarded.data(), static_cast<int>(guarded.size()));
     SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, size.width, size.height);
     SDL_RWclose(rw);
     if (!sized || sized->w <= 0 || sized->h <= 0) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -14,7 +15,7 @@ namespace engine {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -46,7 +47,9 @@ PictureSize MeasurePng(std::string_view bytes, const std::string& file) {
 // A length as the root <svg> element gives it, in pixels at 96 per inch; nothing when it is
 // relative (to a viewport or font the picture does not have) or not above zero.
 std::optional<double> SvgLength(std::string_view text, const char* attribute, const std::string& file) {
-    const std::string_view t = Trim(text);
+    // Space after the number is fine, space before it is not (the rasteriser reads no number then).
+    std::string_view t = text;
+    while (!t.empty() && IsSpace(t.back())) t.remove_suffix(1);
     double value = 0;
     const auto [end, ec] = std::from_chars(t.data() + (!t.empty() && t[0] == '+'), t.data() + t.size(), value);
     if (ec != std::errc() || !std::isfinite(value))
@@ -61,14 +64,17 @@ std::optional<double> SvgLength(std::string_view text, const char* attribute, co
 }
 
 // The viewBox's width and height, when it gives four numbers and those two are above zero.
+// Read as the rasteriser reads it: the first number at once, then white space, commas or '%'
+// between numbers (with a space or comma first, it reads the numbers shifted by one).
 std::optional<std::pair<double, double>> SvgViewBox(std::string_view text) {
     double v[4] = {};
     const char* p = text.data();
     const char* const end = text.data() + text.size();
-    for (double& out : v) {
-        while (p < end && (IsSpace(*p) || *p == ',')) ++p;
-        const auto [next, ec] = std::from_chars(p, end, out);
-        if (ec != std::errc() || !std::isfinite(out)) return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        while (i > 0 && p < end && (IsSpace(*p) || *p == ',' || *p == '%')) ++p;
+        if (p < end && *p == '+') ++p;
+        const auto [next, ec] = std::from_chars(p, end, v[i]);
+        if (ec != std::errc() || !std::isfinite(v[i])) return std::nullopt;
         p = next;
     }
     if (!(v[2] > 0 && v[3] > 0)) return std::nullopt;
@@ -116,6 +122,7 @@ SvgRoot ReadSvgRoot(std::string_view bytes, const std::string& file) {
     if (name != "svg") Refuse(file, fmt::format("not an SVG picture (its first element is {})", Quoted(name)));
 
     SvgRoot root;
+    std::set<std::string_view> seen;
     bool selfClosed = false;
     for (;;) {
         while (i < bytes.size() && IsSpace(bytes[i])) ++i;
@@ -138,7 +145,11 @@ SvgRoot ReadSvgRoot(std::string_view bytes, const std::string& file) {
         const size_t close = bytes.find(bytes[i], i + 1);
         if (close == std::string_view::npos) Refuse(file, "the SVG ends inside its <svg> element (cut short?)");
         const std::string_view value = bytes.substr(i + 1, close - i - 1);
+        // The rasteriser ends a tag at its first '>', quoted or not.
+        if (value.find('>') != std::string_view::npos) Refuse(file, "the SVG's <svg> element has a '>' inside a value");
         i = close + 1;
+        if (!seen.insert(attribute).second)
+            Refuse(file, fmt::format("the SVG's <svg> element gives {} twice", Quoted(attribute)));
         if (attribute == "width") root.width = value, root.hasWidth = true;
         else if (attribute == "height") root.height = value, root.hasHeight = true;
         else if (attribute == "viewBox") root.viewBox = value, root.hasViewBox = true;
@@ -156,12 +167,17 @@ SvgRoot ReadSvgRoot(std::string_view bytes, const std::string& file) {
 }
 
 PictureSize MeasureSvg(std::string_view bytes, float scale, const std::string& file) {
+    // The rasteriser reads text up to its first NUL byte; an SVG has none.
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+        Refuse(file, fmt::format("not an SVG picture (a NUL byte at {})", nul));
     const SvgRoot root = ReadSvgRoot(bytes, file);
     // Zero stands for a size the attribute does not give.
     double width = root.hasWidth ? SvgLength(root.width, "width", file).value_or(0) : 0;
     double height = root.hasHeight ? SvgLength(root.height, "height", file).value_or(0) : 0;
+    const auto box = root.hasViewBox ? SvgViewBox(root.viewBox) : std::nullopt;
+    if (root.hasViewBox && !box)
+        Refuse(file, fmt::format("the SVG's viewBox {} is not four numbers with a size above zero", Quoted(root.viewBox)));
     if (width == 0 || height == 0) {
-        const auto box = root.hasViewBox ? SvgViewBox(root.viewBox) : std::nullopt;
         if (!box) Refuse(file, "the SVG declares no size (give its <svg> element width and height, or a viewBox)");
         if (width == 0) width = box->first;
         if (height == 0) height = box->second;

@@ -13,6 +13,7 @@
 #include "engine/core/Node.h"
 #include "engine/base/OutputFile.h"
 #include "engine/base/Quote.h"
+#include "engine/device/AtomicFile.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
@@ -23,14 +24,13 @@ namespace engine {
 
 namespace {
 
-// Writes beside the target and renames, so a reader never sees half a picture. Only a regular
-// file or a new name in an existing folder is written (the rename replaces a link, never what
-// it points to; a FIFO or device is left alone).
+// Replaces the file whole (flushed, then renamed over it), so a reader never sees half a
+// picture. Only a regular file or a new name in an existing folder is written (the rename
+// replaces a link, never what it points to; a FIFO or device is left alone).
 bool WritePng(const std::filesystem::path& file, int width, int height, std::vector<uint32_t>& rgba,
               std::string& error) {
     error = CheckOutputFile(file);
     if (!error.empty()) return false;
-    std::error_code ec;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
                                                               SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
@@ -38,36 +38,20 @@ bool WritePng(const std::filesystem::path& file, int width, int height, std::vec
         return false;
     }
     // The temporary name is held to the same rule: a link left there is not written through.
-    const std::filesystem::path temp = file.string() + ".part";
-    const int fd = OpenOutputFile(temp, error);
-    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (fd >= 0 && !out) ::close(fd);
-    SDL_RWops* rw = out ? SDL_RWFromFP(out, SDL_TRUE) : nullptr;
-    if (out && !rw) std::fclose(out);
-    if (!rw) {
-        SDL_FreeSurface(surface);
-        if (fd >= 0) {
-            error = "cannot open a temporary file";
-            std::filesystem::remove(temp, ec);
-        } else {
-            error = fmt::format("{}: {}", Quoted(temp.string()), error);
-        }
-        return false;
-    }
-    const bool saved = IMG_SavePNG_RW(surface, rw, 1) == 0;
-    if (!saved) error = IMG_GetError();
+    const FileWriteResult written = ReplaceFileWith(file, [&](const std::filesystem::path& temp) -> std::string {
+        std::string why;
+        const int fd = OpenOutputFile(temp, why);
+        if (fd < 0) return fmt::format("{}: {}", Quoted(temp.string()), why);
+        std::FILE* out = ::fdopen(fd, "wb");
+        if (!out) ::close(fd);
+        SDL_RWops* rw = out ? SDL_RWFromFP(out, SDL_TRUE) : nullptr;
+        if (out && !rw) std::fclose(out);
+        if (!rw) return "cannot open a temporary file";
+        return IMG_SavePNG_RW(surface, rw, 1) == 0 ? std::string() : std::string(IMG_GetError());
+    }, ".part");
     SDL_FreeSurface(surface);
-    if (!saved) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    error = written.reason;
+    return written.Ok();
 }
 
 }  // namespace

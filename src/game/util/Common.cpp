@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
 #include "engine/core/Rational.h"
 
 namespace sudsy {
@@ -174,6 +176,16 @@ std::vector<engine::Vec3> Common::GetBeizerList(engine::Vec3 startPoint, engine:
 
 ColliderPoint Common::MathColliderPoint(engine::Vec3 c, engine::Vec2 e) {
     return ColliderPoint({c.x - e.x, c.y + e.y, c.z}, {c.x + e.x, c.y - e.y, c.z});
+}
+
+void Common::ImageChageSizeWithSpriteSize(float size, engine::Image* image) {
+    if (!image || !image->GetSprite()) {
+        engine::LogWarning(image ? fmt::format("ImageChageSizeWithSpriteSize: the image on '{}' has no sprite", image->GetNode().Name())
+                                 : std::string("ImageChageSizeWithSpriteSize: no image"));
+        return;
+    }
+    const engine::Vec2 sprite = image->GetSprite()->ReferenceSize();
+    image->GetNode().AddRect().sizeDelta = {sprite.x * size, sprite.y * size};
 }
 
 }  // namespace sudsy

@@ -22,6 +22,7 @@
 namespace engine {
 class Animator;
 class BoxCollider2D;
+class Image;
 }  // namespace engine
 
 namespace sudsy {
@@ -109,6 +110,10 @@ public:
     static ColliderPoint MathColliderPoint(engine::Vec3 center, engine::Vec2 extents);
     // The corners of the collider's world bounds.
     static ColliderPoint MathColliderPoint(const engine::BoxCollider2D& collider);
+    // Sizes the image's rectangle to its sprite's size times `size`. The sprite's size is taken
+    // in reference pixels (as native size is), so the result is the same on every screen
+    // whatever scale the sprite was drawn at. No image or no sprite: a warning, nothing changed.
+    static void ImageChageSizeWithSpriteSize(float size, engine::Image* image);
 
     // ---- animation shortcuts (the state named by the member's identifier) ----
     // From normalised time `time`, at the animator's next update. A null animator logs.
