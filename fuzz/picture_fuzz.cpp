@@ -11,6 +11,12 @@
 #include "engine/render/AtlasBuilder.h"
 #include "engine/render/PictureSize.h"
 
+// SDL_image 2.6 does not free the SVG it parsed when that has no size of its own (16 bytes
+// each time); the pictures refused that way are many here, so that one leak is not reported.
+// Finding it in a leak's stack needs the slower unwinder, past a library without frame pointers.
+extern "C" const char* __lsan_default_suppressions() { return "leak:IMG_LoadSizedSVG_RW\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string extension = bytes.rfind("\x89PNG", 0) == 0 ? ".png" : ".svg";

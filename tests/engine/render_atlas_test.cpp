@@ -268,6 +268,7 @@ TEST_F(AtlasBuild, AnSvgThatIsCutShortOrGivesNoSizeIsRefusedWithTheReason) {
         {"just text", "not an SVG picture (no <svg> element)"},
         {R"(<svg viewBox="0 " width="50" height="50" viewBox="0 0 50 50"></svg>)", "the SVG's <svg> element gives 'viewBox' twice"},
         {R"(<svg width="50" height="50" viewBox="0 0 50"></svg>)", "the SVG's viewBox '0 0 50' is not four numbers"},
+        {R"(<svg viewBox=" 0 0 50 50"></svg>)", "the SVG's viewBox ' 0 0 50 50' is not four numbers"},
         {std::string("<svg width=\"50\" height=\"50\">\0</svg>", 35), "not an SVG picture (a NUL byte at 28)"},
         {R"(<svg xmlns="http://www.w3.org/2000/svg" width=" 50" height="50"></svg>)", "the SVG's width ' 50' is not a length"},
         {R"(<svg xmlns="http://www.w3.org/2000/svg" id="a>b" width="50" height="50"></svg>)", "the SVG's <svg> element has a '>'"},

@@ -7,9 +7,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "support/RenderFixture.h"
 
 namespace {
 
@@ -153,6 +156,24 @@ TEST_F(SdlPlatformEvents, TheWindowShowsTheFrameTheGameDrew) {
     EXPECT_EQ(centre[1], 255);
     EXPECT_EQ(centre[2], 0);
     EXPECT_EQ(window->ScreenSize(), (Vec2{1080, 1920}));
+}
+
+// The renderer holds textures made by the window's renderer: it lets go of them when the
+// platform is replaced, while that renderer still exists, not later from a destroyed one.
+TEST_F(SdlPlatformEvents, ReplacingTheWindowLetsGoOfItsTexturesFirst) {
+    engine::Engine engine;
+    engine.SetPlatform(std::move(platform_));
+    engine::Node::Create("Camera")->AddComponent<engine::Camera>();
+    const auto sprite = rendertest::SolidSprite(0xFF0000FFu, 8, 8);
+    engine::Node::Create("Square")->AddComponent<engine::SpriteRenderer>().SetSprite(sprite);
+    engine.RunFrames(1);
+    ASSERT_NE(sprite->texture->backendHandle, nullptr) << "uploaded to the window's renderer";
+    engine.SetPlatform(std::make_unique<engine::HeadlessPlatform>());
+    EXPECT_EQ(sprite->texture->backendHandle, nullptr);
+    auto& renderer = engine.Service<engine::Renderer>();
+    renderer.SetDrawEveryFrame(true);
+    engine.RunFrames(1);
+    EXPECT_EQ(renderer.Stats().framesDrawn, 2) << "drawn off-screen once the window is gone";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -64,14 +64,17 @@ std::optional<double> SvgLength(std::string_view text, const char* attribute, co
 }
 
 // The viewBox's width and height, when it gives four numbers and those two are above zero.
+// Read as the rasteriser reads it: the first number at once, then white space, commas or '%'
+// between numbers (with a space or comma first, it reads the numbers shifted by one).
 std::optional<std::pair<double, double>> SvgViewBox(std::string_view text) {
     double v[4] = {};
     const char* p = text.data();
     const char* const end = text.data() + text.size();
-    for (double& out : v) {
-        while (p < end && (IsSpace(*p) || *p == ',')) ++p;
-        const auto [next, ec] = std::from_chars(p, end, out);
-        if (ec != std::errc() || !std::isfinite(out)) return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        while (i > 0 && p < end && (IsSpace(*p) || *p == ',' || *p == '%')) ++p;
+        if (p < end && *p == '+') ++p;
+        const auto [next, ec] = std::from_chars(p, end, v[i]);
+        if (ec != std::errc() || !std::isfinite(v[i])) return std::nullopt;
         p = next;
     }
     if (!(v[2] > 0 && v[3] > 0)) return std::nullopt;
