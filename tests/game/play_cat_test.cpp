@@ -115,6 +115,21 @@ TEST_F(CatTest, AContactWithAColliderThatIsNoTriggerIsNoStrike) {
     EXPECT_FALSE(root->Has("TubShow"));
 }
 
+TEST_F(CatTest, ThePlayAreasBoxIsNoStrikeEvenAsATrigger) {
+    auto& box = tap->GetNode().AddComponent<engine::BoxCollider2D>();
+    box.SetIsTrigger(true);
+    Show(A::Hit, 1);
+    cat->OnTriggerEnter2D(box);
+    EXPECT_FALSE(cat->IsTrigger());
+    EXPECT_EQ(stage->Scoring().Blood(), 100);
+    EXPECT_FALSE(root->Has("TubShow"));
+    // A strike while the box still touches the cat counts, and the box leaving ends nothing.
+    cat->OnTriggerEnter2D(*handBox);
+    cat->OnTriggerExit2D(box);
+    EXPECT_TRUE(cat->IsTrigger());
+    EXPECT_EQ(stage->Scoring().Blood(), 100 - 8);
+}
+
 TEST_F(CatTest, ALostCatTakesTheFailPoseWhenItCalmsDown) {
     stage->Scoring().MinusBlood(100);
     cat->SetFirstCat();

@@ -21,6 +21,7 @@
 #include "game/data/BubbleScoreTable.h"
 #include "game/data/ValueTable.h"
 #include "game/play/HitResult.h"
+#include "game/play/TapArea.h"
 #include "game/stage/StageManager.h"
 #include "game/util/Common.h"
 
@@ -226,11 +227,17 @@ float Cat::CatDelayTime() const { return stageMgr ? stageMgr->Root().CatDelayTim
 // ---- strikes ----
 
 void Cat::OnTriggerEnter2D(engine::Collider2D& other) {
+    // The play area's box lies over the cat for good; touching it is no strike, even when a
+    // scene makes it a trigger.
+    if (other.GetNode().GetComponent<TapArea>()) return;
     isTrigger = other.IsTrigger();
     NowScore();
 }
 
-void Cat::OnTriggerExit2D(engine::Collider2D&) { isTrigger = false; }
+void Cat::OnTriggerExit2D(engine::Collider2D& other) {
+    if (other.GetNode().GetComponent<TapArea>()) return;
+    isTrigger = false;
+}
 
 void Cat::NowScore() {
     if (!stageMgr) return;
