@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/device/AppSettings.h"
+#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/FrameServices.h"
@@ -127,6 +128,12 @@ void StartContent(engine::Engine& engine, const AppOptions& options) {
     else StartGame(engine);
 }
 
+// --autoplay: the bot plays from the first frame on, drawing from a generator of its own.
+std::unique_ptr<AutoPlayer> StartAutoplay(engine::Engine& engine, const AppOptions& options) {
+    if (!options.autoplay || options.demo) return nullptr;
+    return std::make_unique<AutoPlayer>(engine, *options.autoplay, options.seed);
+}
+
 void PrintSummary(engine::Engine& engine, const AppOptions& options, const TraceSink& trace) {
     const GameSummary game = SummariseGame();
     nlohmann::ordered_json summary;
@@ -155,6 +162,7 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     StartContent(engine, options);
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
+    std::unique_ptr<AutoPlayer> bot = StartAutoplay(engine, options);
 
     std::unique_ptr<engine::InputScriptPlayer> player;
     if (!script.events.empty()) {
@@ -190,6 +198,7 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     StartContent(engine, options);
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
+    std::unique_ptr<AutoPlayer> bot = StartAutoplay(engine, options);
 
     int64_t frames = 0;
     QuitWatch quit(engine);
