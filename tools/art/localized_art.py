@@ -27,7 +27,8 @@ def revive(text, size, name):
     b = bubbles(W, H) + centred(text, size, W, (H - size) / 2, fill="#FFD25E", outline="#5B3A29", ow=32, fw=17)
     write(ROOT + name + ".svg", svg(W, H, b, "the revive popup's title"))
 revive("REVIVE!", 110, "ReviveText_en")
-revive("复活！", 116, "ReviveText_ch")
+# "keep going!": the same characters in both Chinese scripts
+revive("加油！", 116, "ReviveText_ch")
 revive("ふっかつ！", 110, "ReviveText_jp")
 # the logo: the game's name with soap bubbles and a cat's ears on top
 def logo(parts, size, name, W=800, H=420):
