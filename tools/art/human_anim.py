@@ -17,7 +17,7 @@ def piece_pivot(length, width):
 pieces = {"Arm_Upper": (0, 0, piece_pivot(150, 60)), "Arm_Fore": (0, 0, piece_pivot(140, 56)), "Arm_Sleeve": (0, 0, 150 / 170)}
 sprites = []
 for n in ["Style1", "Style2", "Style3", "Release", "ReleasePro", "SuperShow", "SuperShowPro", "End", "EndPro"]:
-    sprites.append({"name": "Body_" + n, "source": "Human/Body_" + n + ".svg", "pivot": [0.4286, 0.2469]})
+    sprites.append({"name": "Body_" + n, "source": "Human/Body_" + n + ".svg", "pivot": [0.4286, 0.1812]})
 for n in ["Calm", "Blink", "Cross", "Surprise", "Pout", "Fume", "Grin", "Glare", "Relief", "Happy"]:
     sprites.append({"name": "Face_" + n, "source": "Human/Face_" + n + ".svg"})
 sprites.append({"name": "Eye_Glow", "source": "Human/Eye_Glow.svg"})

@@ -14,7 +14,7 @@ BAND = "#FF5A5F"
 BLUE = "#5FB8FF"
 
 # ---------------- body poses: 480 x 1220, the tub's base line 1220 px down ----------------
-W, H = 560, 1620  # the tub's base line is 1220 px down; arms and legs drawn whole for wide screens
+W, H = 560, 1490  # the tub's base line is 1220 px down; arms and legs drawn whole for wide screens
 def torso_x(y):
     # left and right edge of the torso at svg height y (below the shoulders)
     l = 62 - (y - 470) * 0.02
@@ -28,8 +28,11 @@ def torso():
         s += f'  <rect x="{l+6:.0f}" y="{y}" width="{rr-l-12:.0f}" height="30" fill="{SHIRT_ST}"/>\n'
     s += p("M60 480 C58 415 92 382 150 368 L205 350 C225 372 250 372 268 350 L330 368 C390 382 424 415 424 480 L440 1225 L44 1225 Z")
     # trousers from the waist down
-    s += p("M52 880 H432 L452 1625 H32 Z", PANTS)
-    s += p("M242 1080 V1625", "none", "#4A5A8E", 8)
+    # trousers down to the floor the table stands on, and shoes
+    s += p("M52 880 H432 L446 1440 H254 L242 1100 L230 1440 H38 Z", PANTS)
+    s += p("M30 1470 C30 1436 60 1426 110 1426 H226 C236 1426 240 1436 238 1450 L236 1478 H30 Z", "#7A4A2E")
+    s += p("M258 1470 C256 1436 286 1426 336 1426 H446 C460 1426 466 1440 462 1456 L460 1478 H258 Z", "#7A4A2E")
+    s += p("M60 1446 H120 M290 1446 H350", "none", "#A66A44", 8)
     s += r(48, 862, 388, 40, 14, "#4A5A8E")
     s += r(210, 866, 64, 32, 8, "#FFD25E", sw=6)
     # collar
