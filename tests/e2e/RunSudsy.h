@@ -103,7 +103,7 @@ inline RunResult RunSudsyHeldToPermissions(const std::vector<std::string>& args,
 }
 
 // Error lines a run writes at that level by design (the ad clients' announcements and the cat
-// an ad would earn), as the terminal shows them; a summary's "errors" minus these is what failed.
+// an ad would earn), as the terminal shows them. The summary's "errors" leaves them out.
 inline int ByDesignErrors(const std::string& err) {
     static const char* const kByDesign[] = {"[error] AdCat ", "[error] New & LoadAd ", "[error] NewTop & LoadBanner Ad:  ",
                                             "[error] Interstitial adUnitId: "};

@@ -174,11 +174,7 @@ TEST(GamePlay, AWholePlayFromStartToTheResultIsSavedAtTheQuit) {
         ASSERT_TRUE(run.Until([] { return Stage() == eStageState::MainUI; }, 10));
         EXPECT_FALSE(UIStation::IsOpen(eUI::Reward));
         EXPECT_EQ(run.Log().lines.size() > 0, true);
-        // The only error lines are the ones the game writes at that level by design.
-        for (const auto& line : run.Log().lines)
-            if (line.level == engine::LogLevel::Error) {
-                EXPECT_EQ(e2e::ByDesignErrors("[error] " + line.text), 1) << line.text;
-            }
+        EXPECT_EQ(run.E().log().ErrorCount(), 0) << run.Errors();  // lines at error level by design are not faults
         run.Quit();
     }
     // What the next start reads from the slots.
@@ -218,8 +214,7 @@ TEST(GamePlay, TheSameScriptedRunTwiceGivesTheSameTrace) {
                                      dir.path);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto s = nlohmann::json::parse(r.out);
-        // Errors only of the kinds logged at that level by design.
-        EXPECT_EQ(s["errors"], e2e::ByDesignErrors(r.err)) << r.err;
+        EXPECT_EQ(s["errors"], 0) << r.err;  // lines at error level by design are not faults
         EXPECT_EQ(s["stage"], "MainUI");
         EXPECT_EQ(s["plays"], 1);
         EXPECT_EQ(s["trace"].get<std::string>().size(), 16u);

@@ -31,7 +31,7 @@ TEST(HeadlessRun, PrintsOneSummaryLine) {
     EXPECT_EQ(s["frames"], 90);
     EXPECT_EQ(s["gameSeconds"], 1.5);
     EXPECT_EQ(s["seed"], 7);
-    EXPECT_EQ(s["errors"], e2e::ByDesignErrors(r.err)) << r.err;
+    EXPECT_EQ(s["errors"], 0) << r.err;
 }
 
 TEST(HeadlessRun, SecondsCountRealTimeAtSixtyFrames) {
@@ -54,7 +54,7 @@ TEST(HeadlessRun, LogFileHasLevelFrameAndTextAndTheSummaryCountsIt) {
     const std::string log = e2e::Slurp(dir.path / "run.log");
     EXPECT_NE(log.find("warning 14 EventSystem: no active node 'Canvas/Nothing' to click\n"), std::string::npos) << log;
     EXPECT_EQ(s["warnings"], 1);
-    EXPECT_EQ(s["errors"], e2e::ByDesignErrors(r.err)) << r.err;
+    EXPECT_EQ(s["errors"], 0) << r.err;
 }
 
 TEST(HeadlessRun, ABrokenScriptStopsEverythingWithStatusTwo) {

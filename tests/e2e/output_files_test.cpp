@@ -62,8 +62,7 @@ TEST(OutputFiles, AScreenshotThatCannotBeWrittenAtItsTimeFailsTheRun) {
                              "--log", "run.log"},
                             dir.path);
     EXPECT_EQ(r.status, 1) << r.err;
-    // The summary still comes, counting the failed picture beside the lines logged as errors by design.
-    EXPECT_NE(r.out.find("\"errors\":" + std::to_string(1 + e2e::ByDesignErrors(r.err))), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"errors\":1"), std::string::npos) << r.out;  // the summary still comes
     EXPECT_NE(e2e::Slurp(dir.path / "run.log").find("Screenshot: cannot write '"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.path / "shot.png"));
     EXPECT_TRUE(fs::is_directory(dir.path / "shot.png.part"));
