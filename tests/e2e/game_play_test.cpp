@@ -23,6 +23,7 @@
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSystem.h"
@@ -170,6 +171,16 @@ TEST(GamePlay, AWholePlayFromStartToTheResultIsSavedAtTheQuit) {
         EXPECT_FALSE(info.empty());
         EXPECT_EQ(name.find('_'), std::string::npos) << name;  // a text, not its key
         EXPECT_TRUE(reward->newTip && reward->newTip->ActiveSelf()) << "a first cat is new";
+        // Sharing: while the picture is taken the logo shows and the buttons do not; then back.
+        engine::Node& closeNode = reward->close->GetNode();
+        ASSERT_TRUE(run.Click("UI/UIStation/PopupReward/Panel/Buttons/Share"));
+        ASSERT_TRUE(run.Until([&] { return !closeNode.ActiveSelf(); }, 30));
+        EXPECT_TRUE(reward->Logo->GetNode().ActiveSelf());
+        EXPECT_FALSE(reward->playagain->GetNode().ActiveSelf());
+        ASSERT_TRUE(run.Until([&] { return closeNode.ActiveSelf(); }, 120));
+        EXPECT_FALSE(reward->Logo->GetNode().ActiveSelf());
+        EXPECT_TRUE(std::filesystem::exists(dir.path / "data" / "ScreenShot.png"));
+        EXPECT_TRUE(UIStation::IsOpen(eUI::Reward));  // sharing does not close the result
         ASSERT_TRUE(run.Click("UI/UIStation/PopupReward/Panel/Buttons/Close"));
         ASSERT_TRUE(run.Until([] { return Stage() == eStageState::MainUI; }, 10));
         EXPECT_FALSE(UIStation::IsOpen(eUI::Reward));
