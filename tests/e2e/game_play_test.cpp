@@ -32,6 +32,7 @@
 #include "game/play/Human.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/PopupReward.h"
+#include "game/ui/PopupRevive.h"
 #include "game/ui/UIStation.h"
 
 using namespace sudsy;
@@ -199,6 +200,44 @@ TEST(GamePlay, AWholePlayFromStartToTheResultIsSavedAtTheQuit) {
     EXPECT_EQ(data.GetWayProgress(eGetWay::PlayTimes), 1);
     EXPECT_EQ(data.GetWayProgress(eGetWay::MaxScore), finalScore);
     EXPECT_EQ(data.GetAppVersion(), "9.9.9");
+}
+
+// A loss, the revive: the button takes one tap while the ad is under way; the reward refills the
+// soap, the play goes on and the revive effect shows; the second loss goes straight to the result.
+TEST(GamePlay, ARevivedPlayGoesOnWithFullSoapAndItsSecondLossEndsAtTheResult) {
+    e2e::TempDir dir("game_revive");
+    GameRun run(dir.path / "data", 11);
+    ASSERT_TRUE(run.Until([] { return Stage() == eStageState::MainUI; }, 900));
+    run.Frames(30);
+    ASSERT_TRUE(run.Click("CanvasMain/Middle/Start"));
+    ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Tutorial); }, 120));
+    run.Frames(150);  // until its close button works
+    ASSERT_TRUE(run.Click("UI/UIStation/PopupTutorial/Panel/Close"));
+    ASSERT_TRUE(run.Until([] { return Stage() == eStageState::Fail; }, 60 * 180)) << "blood " << Blood();
+    ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Revive); }, 60 * 8));
+    run.Frames(180);
+    auto* revive = dynamic_cast<PopupRevive*>(UIStation::Registered(eUI::Revive));
+    ASSERT_TRUE(revive && revive->revive);
+    EXPECT_TRUE(revive->revive->Interactable());
+    ASSERT_TRUE(run.Click("UI/UIStation/PopupRevive/Panel/Revive"));
+    run.Frames(1);
+    EXPECT_FALSE(revive->revive->Interactable()) << "a second tap would ask for a second ad";
+    // The ad network reports the reward (the desktop ad's own screen is the ads' business).
+    revive->UserEarnedReward();
+    EXPECT_EQ(Stage(), eStageState::ContinuePlay);
+    EXPECT_EQ(Blood(), 100);
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Revive));
+    ASSERT_TRUE(run.Until(
+        [] {
+            engine::Node* effect = GameSystem::Instance().GameTrans()->Find("ParticleRevive");
+            return effect && effect->ActiveInHierarchy();
+        },
+        60))
+        << "no revive effect under the game root";
+    // The second loss: no second offer.
+    ASSERT_TRUE(run.Until([] { return Stage() == eStageState::WaitReward; }, 60 * 240)) << "blood " << Blood();
+    ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Reward); }, 60));
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Revive));
 }
 
 // Start, close the tutorial, press now and then, and take every popup's way out; the same
