@@ -187,7 +187,7 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
 // of real time have passed.
 int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     std::string error;
-    auto platform = engine::SdlPlatform::Create({ScreenOf(options), "Sudsy", false}, error);
+    auto platform = engine::SdlPlatform::Create({ScreenOf(options), "Sudsy", false, options.fps}, error);
     if (!platform) {
         fmt::print(stderr, "sudsy: {}\n", error);
         return kStartError;
@@ -220,6 +220,7 @@ std::string UnavailableOption(const AppOptions& o) {
         return fmt::format("--content: {} is not a folder", engine::Quoted(o.contentDir));
     if (!o.scriptFile.empty() && !o.headless) return "--script plays into headless runs only; add --headless";
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
+    if (o.fps && o.headless) return "--fps paces windowed runs only; a headless run has a virtual clock";
     return {};
 }
 

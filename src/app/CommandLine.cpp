@@ -139,6 +139,14 @@ const std::vector<OptionSpec>& Options() {
              o.seconds = s;
              return std::string();
          }},
+        {"--fps", "N", "windowed: hold N frames a second instead of following the display (0 = uncapped)",
+         [](AppOptions& o, const std::string& v) {
+             int n = 0;
+             if (!ParseNumber(v, n) || n < 0 || n > 10000)
+                 return fmt::format("--fps wants frames a second from 0 (uncapped) to 10000, not {}", engine::Quoted(v));
+             o.fps = n;
+             return std::string();
+         }},
         {"--log", "FILE", "write every log line with its level and frame number to FILE", Text(&AppOptions::logFile, "--log")},
         {"--audio-out", "FILE", "headless: write everything mixed during the run to FILE (WAV, 48 kHz stereo)",
          Text(&AppOptions::audioOut, "--audio-out")},

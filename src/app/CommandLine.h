@@ -36,6 +36,7 @@ struct AppOptions {
     std::string audioOut;  // headless: WAV file of everything mixed
     std::optional<int64_t> frames;
     std::optional<double> seconds;
+    std::optional<int> fps;  // windowed pacing; unset follows the display, 0 uncapped
     uint64_t seed = 0;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<int> network;  // 0 none, 1 carrier, 2 local network

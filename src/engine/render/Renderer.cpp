@@ -81,6 +81,10 @@ RenderDevice* Renderer::WindowDevice() {
     if (native != windowRenderer_) {
         window_ = native ? std::make_unique<RenderDevice>(native) : nullptr;
         windowRenderer_ = native;
+        if (window_) {
+            window_->SetIncremental(incremental_);
+            window_->SetPreparedBudget(preparedBudget_);
+        }
     }
     if (!window_) return nullptr;
     const ScreenPlacement placement = platform.WindowPlacement();
@@ -110,11 +114,13 @@ RenderDevice* Renderer::ActiveDevice() {
 void Renderer::SetIncrementalDrawing(bool on) {
     incremental_ = on;
     if (offscreen_) offscreen_->SetIncremental(on);
+    if (window_) window_->SetIncremental(on);
 }
 
 void Renderer::SetPreparedBudget(size_t bytes) {
     preparedBudget_ = bytes;
     if (offscreen_) offscreen_->SetPreparedBudget(bytes);
+    if (window_) window_->SetPreparedBudget(bytes);
 }
 
 void Renderer::OnRender() {
