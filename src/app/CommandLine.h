@@ -43,7 +43,10 @@ struct AppOptions {
     // The ad unit ids in use: test or production; unset takes the build's default.
     std::optional<bool> adsProduction;
     std::string adsConfig;  // how the ad network behaves (docs/formats.md)
+    std::optional<double> autoplay;  // a bot plays, with this skill (0..1)
 };
+
+inline constexpr double kDefaultAutoplaySkill = 0.8;
 
 // Production ads unless this is a development build (any build type but Release).
 bool DefaultAdsProduction();
