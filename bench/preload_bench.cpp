@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ProcessMemory.h"
 #include "engine/anim/AnimationAssetKinds.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentRoot.h"
@@ -54,6 +55,7 @@ void BM_PreloadEveryGroup(benchmark::State& state) {
     int64_t frames = 0;
     size_t cached = 0;
     bool allPreloaded = true;
+    sudsy::app::ReturnLargeBlocksToTheSystem();  // as the game's start-up does
     for (auto _ : state) {
         ResetPeakResident();
         auto engine = std::make_unique<engine::Engine>();

@@ -97,4 +97,22 @@ TEST_F(FrameTest, FramePhaseCallbackFailureIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(Log().Contains(LogLevel::Error, "A frame callback failed: boom"));
 }
 
+TEST_F(FrameTest, AStreamThatSubscribesManyMoreKeepsRunningWhole) {
+    // Enough new subscriptions to move the list while the first callback still runs. The
+    // callback holds one pointer, so it lives inside the list's own storage.
+    struct State {
+        Scheduler* scheduler;
+        std::vector<Disposable> more;
+        int calls = 0, firstCalls = 0;
+    } state{&E().scheduler(), {}};
+    E().scheduler().EveryFrame([s = &state](int64_t n) {
+        if (n == 0)
+            for (int i = 0; i < 200; ++i) s->more.push_back(s->scheduler->EveryFrame([s](int64_t) { ++s->calls; }));
+        ++s->firstCalls;  // its own capture, read after the list moved
+    });
+    Frames(2);
+    EXPECT_EQ(state.firstCalls, 2);
+    EXPECT_EQ(state.calls, 400) << "new subscriptions run in the pass that added them";
+}
+
 }  // namespace

@@ -75,6 +75,14 @@ TEST_F(DeviceTest, TheDataFolderIsTheOverrideAndIsCreatedOnceForWriting) {
     EXPECT_FALSE(fs::exists(folder.parent_path()));
 }
 
+TEST_F(DeviceTest, WithoutAnOverrideTestsUseADataHomeOfTheirOwn) {
+    const char* home = std::getenv("HOME");
+    const fs::path folder = D().DataFolder();
+    ASSERT_TRUE(home && *home);
+    EXPECT_NE(folder, fs::path(home) / ".local" / "share" / "sudsy") << "a test would use the player's data";
+    EXPECT_EQ(folder.parent_path(), fs::path(std::getenv("XDG_DATA_HOME")));
+}
+
 class DeviceNetwork : public DeviceTest {
 protected:
     DeviceNetwork() : root_(fs::temp_directory_path() / ("sudsy_device_net_" + std::to_string(::getpid()))) {

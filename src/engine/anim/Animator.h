@@ -69,9 +69,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    struct Runtime;  // the animator's code only (AnimatorRuntime.h)
+
 private:
-    struct Runtime;
     void ResetRuntime();
+    // Calls the clip events collected by this update on the node's components.
+    void DeliverEvents();
     bool CheckLayer(int layer, const char* what) const;
 
     std::shared_ptr<const AnimatorController> controller_;

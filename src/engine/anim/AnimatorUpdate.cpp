@@ -148,6 +148,114 @@ void CollectEvents(const AnimationClip& clip, double from, double to, bool inclu
             if (inSpan(k * length + e.time)) out.push_back({&e, &clip});
 }
 
+// Binds every track of every state's clip once, the first time the animator runs.
+void BindAll(Animator::Runtime& r, Node& root, const AnimatorController& ctrl) {
+    r.bound = true;
+    r.trackBindings.assign(ctrl.layers.size(), {});
+    for (size_t l = 0; l < ctrl.layers.size(); ++l) {
+        const AnimLayer& layer = ctrl.layers[l];
+        r.trackBindings[l].assign(layer.states.size(), {});
+        for (size_t s = 0; s < layer.states.size(); ++s) {
+            const AnimationClip* clip = layer.states[s].clip.get();
+            if (!clip) continue;
+            for (const AnimTrack& t : clip->Tracks()) r.trackBindings[l][s].push_back(Bind(r.bindings, root, t, *clip));
+        }
+    }
+}
+
+// A state asked for by Play takes over, at the time asked for or from its start.
+void EnterPending(const AnimLayer& layer, AnimLayerRun& run) {
+    if (run.pending < 0) return;
+    const AnimState& s = layer.states[run.pending];
+    if (run.pendingTime != Animator::kKeepTime) {
+        run.time = std::max(0.0f, run.pendingTime) * static_cast<double>(StateLength(s));
+        run.entered = true;
+    } else if (run.pending != run.state) {
+        run.time = 0;
+        run.entered = true;
+    }
+    run.state = run.pending;
+    run.pending = -1;
+}
+
+// The transition that fires after the state moved from `nBefore` to `nNow` (normalised times):
+// the layer's any-state transitions first, then the state's own, each in order.
+const AnimTransition* FiringTransition(const AnimLayer& layer, const AnimLayerRun& run, const AnimState& state,
+                                       const std::vector<bool>& parameters, double nBefore, double nNow) {
+    const auto fires = [&](const AnimTransition& t) {
+        return ConditionsHold(t, parameters) && (!t.hasExitTime || ExitReached(t, state, nBefore, nNow));
+    };
+    for (const AnimTransition& t : layer.anyState) {
+        if (t.to == run.state && !t.canTransitionToSelf) continue;
+        if (fires(t)) return &t;
+    }
+    for (const AnimTransition& t : state.transitions)
+        if (fires(t)) return &t;
+    return nullptr;
+}
+
+// One layer's time by `dt` seconds: its events on the way, then at most one transition.
+void StepLayer(const AnimLayer& layer, AnimLayerRun& run, double dt, Animator::Runtime& r) {
+    EnterPending(layer, run);
+    if (run.state < 0) return;
+    const AnimState& state = layer.states[run.state];
+    const double before = run.time;
+    run.time += dt * std::max(0.0f, state.speed);
+    if (state.clip && run.weight > 0) CollectEvents(*state.clip, before, run.time, run.entered, r.events);
+    run.entered = false;
+    const double length = StateLength(state);
+    if (const AnimTransition* fire = FiringTransition(layer, run, state, r.parameters, before / length, run.time / length)) {
+        run.state = fire->to;
+        run.time = 0;
+        run.entered = true;
+    }
+}
+
+// One layer's clip sampled at its time and laid over the pose with the layer's weight (stepped
+// properties such as sprites switch only from half weight on).
+void BlendLayer(const AnimationClip& clip, const AnimLayerRun& run, const std::vector<int>& bound,
+                std::vector<AnimBinding>& bindings) {
+    const double length = clip.Length();
+    const float t = static_cast<float>(clip.Loop() ? std::fmod(run.time, length) : std::min(run.time, length));
+    const auto& tracks = clip.Tracks();
+    float sample[4];
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (bound[i] < 0) continue;
+        AnimBinding& b = bindings[bound[i]];
+        SampleTrack(tracks[i], t, sample);
+        if (!AnimPropertySteps(b.property)) {
+            for (int k = 0; k < 4; ++k) b.value[k] = Lerp(b.value[k], sample[k], run.weight);
+        } else if (run.weight >= 0.5f) {
+            if (b.property == AnimProperty::Sprite) {
+                const int index = static_cast<int>(sample[0]);
+                const auto& sprites = clip.Sprites();
+                b.valueSprite = index >= 0 && index < static_cast<int>(sprites.size()) ? &sprites[index] : nullptr;
+            } else {
+                b.value[0] = sample[0];
+            }
+        }
+    }
+}
+
+// The pose: every bound property from its base, each weighted layer over it in order, written
+// to the nodes (colour before alpha, so an alpha track wins over a colour track's alpha).
+void ApplyPose(Animator::Runtime& r, const AnimatorController& ctrl) {
+    for (AnimBinding& b : r.bindings) {
+        std::copy(b.base, b.base + 4, b.value);
+        b.valueSprite = nullptr;
+    }
+    for (size_t l = 0; l < ctrl.layers.size(); ++l) {
+        const AnimLayerRun& run = r.layers[l];
+        if (run.state < 0 || run.weight <= 0) continue;
+        if (const AnimationClip* clip = ctrl.layers[l].states[run.state].clip.get())
+            BlendLayer(*clip, run, r.trackBindings[l][run.state], r.bindings);
+    }
+    for (AnimBinding& b : r.bindings)
+        if (b.property != AnimProperty::Alpha) Write(b);
+    for (AnimBinding& b : r.bindings)
+        if (b.property == AnimProperty::Alpha) Write(b);
+}
+
 }  // namespace
 
 void Animator::Update(float deltaTime) {
@@ -155,115 +263,21 @@ void Animator::Update(float deltaTime) {
     const std::shared_ptr<const AnimatorController> keep = controller_;  // events may swap it
     const AnimatorController& ctrl = *keep;
     Runtime& r = *run_;
-    Node& root = GetNode();
-
-    if (!r.bound) {
-        r.bound = true;
-        r.trackBindings.assign(ctrl.layers.size(), {});
-        for (size_t l = 0; l < ctrl.layers.size(); ++l) {
-            const AnimLayer& layer = ctrl.layers[l];
-            r.trackBindings[l].assign(layer.states.size(), {});
-            for (size_t s = 0; s < layer.states.size(); ++s) {
-                const AnimationClip* clip = layer.states[s].clip.get();
-                if (!clip) continue;
-                for (const AnimTrack& t : clip->Tracks())
-                    r.trackBindings[l][s].push_back(Bind(r.bindings, root, t, *clip));
-            }
-        }
-    }
-
+    if (!r.bound) BindAll(r, GetNode(), ctrl);
     const double dt = std::max(0.0f, deltaTime) * static_cast<double>(speed_);
     r.events.clear();
-    for (size_t l = 0; l < ctrl.layers.size(); ++l) {
-        const AnimLayer& layer = ctrl.layers[l];
-        AnimLayerRun& run = r.layers[l];
-        if (run.pending >= 0) {
-            const AnimState& s = layer.states[run.pending];
-            if (run.pendingTime != kKeepTime) {
-                run.time = std::max(0.0f, run.pendingTime) * static_cast<double>(StateLength(s));
-                run.entered = true;
-            } else if (run.pending != run.state) {
-                run.time = 0;
-                run.entered = true;
-            }
-            run.state = run.pending;
-            run.pending = -1;
-        }
-        if (run.state < 0) continue;
-
-        const AnimState& state = layer.states[run.state];
-        const double before = run.time;
-        run.time += dt * std::max(0.0f, state.speed);
-        if (state.clip && run.weight > 0)
-            CollectEvents(*state.clip, before, run.time, run.entered, r.events);
-        run.entered = false;
-
-        const double length = StateLength(state);
-        const double nBefore = before / length, nNow = run.time / length;
-        const AnimTransition* fire = nullptr;
-        for (const AnimTransition& t : layer.anyState) {
-            if (t.to == run.state && !t.canTransitionToSelf) continue;
-            if (ConditionsHold(t, r.parameters) && (!t.hasExitTime || ExitReached(t, state, nBefore, nNow))) {
-                fire = &t;
-                break;
-            }
-        }
-        for (size_t i = 0; !fire && i < state.transitions.size(); ++i) {
-            const AnimTransition& t = state.transitions[i];
-            if (ConditionsHold(t, r.parameters) && (!t.hasExitTime || ExitReached(t, state, nBefore, nNow)))
-                fire = &t;
-        }
-        if (fire) {
-            run.state = fire->to;
-            run.time = 0;
-            run.entered = true;
-        }
-    }
-
-    // The pose: every bound property from its base, each weighted layer over it in order.
-    for (AnimBinding& b : r.bindings) {
-        std::copy(b.base, b.base + 4, b.value);
-        b.valueSprite = nullptr;
-    }
-    float sample[4];
-    for (size_t l = 0; l < ctrl.layers.size(); ++l) {
-        const AnimLayerRun& run = r.layers[l];
-        if (run.state < 0 || run.weight <= 0) continue;
-        const AnimationClip* clip = ctrl.layers[l].states[run.state].clip.get();
-        if (!clip) continue;
-        const double length = clip->Length();
-        const float t = static_cast<float>(clip->Loop() ? std::fmod(run.time, length) : std::min(run.time, length));
-        const std::vector<int>& bound = r.trackBindings[l][run.state];
-        const auto& tracks = clip->Tracks();
-        for (size_t i = 0; i < tracks.size(); ++i) {
-            if (bound[i] < 0) continue;
-            AnimBinding& b = r.bindings[bound[i]];
-            SampleTrack(tracks[i], t, sample);
-            if (AnimPropertySteps(b.property)) {
-                if (run.weight < 0.5f) continue;
-                if (b.property == AnimProperty::Sprite) {
-                    const int index = static_cast<int>(sample[0]);
-                    const auto& sprites = clip->Sprites();
-                    b.valueSprite = index >= 0 && index < static_cast<int>(sprites.size()) ? &sprites[index] : nullptr;
-                } else {
-                    b.value[0] = sample[0];
-                }
-            } else {
-                for (int k = 0; k < 4; ++k) b.value[k] = Lerp(b.value[k], sample[k], run.weight);
-            }
-        }
-    }
-    // Colour before alpha, so an alpha track wins over a colour track's alpha.
-    for (AnimBinding& b : r.bindings)
-        if (b.property != AnimProperty::Alpha) Write(b);
-    for (AnimBinding& b : r.bindings)
-        if (b.property == AnimProperty::Alpha) Write(b);
-
+    for (size_t l = 0; l < ctrl.layers.size(); ++l) StepLayer(ctrl.layers[l], r.layers[l], dt, r);
+    ApplyPose(r, ctrl);
     // Events last: their handlers see the new pose and may change anything.
-    if (r.events.empty()) return;
+    if (!r.events.empty()) DeliverEvents();
+}
+
+void Animator::DeliverEvents() {
+    Node& root = GetNode();
     std::vector<AnimPendingEvent> events;
-    events.swap(r.events);
-    // From here on handlers may replace the runtime (a new controller): use run_, not r.
+    events.swap(run_->events);
+    // Handlers may replace the runtime (a new controller) or destroy the animator: run_ is read
+    // afresh after each, and nothing is touched once the animator is gone.
     const Ref<Animator> self(this);
     std::vector<Ref<Component>> receivers;
     for (const AnimPendingEvent& e : events) {

@@ -1,9 +1,6 @@
 #include "engine/assets/AssetStore.h"
 
 #include <algorithm>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -33,17 +30,6 @@ namespace {
 unsigned WorkerCount() {
     const unsigned hw = std::thread::hardware_concurrency();
     return std::clamp(hw > 1 ? hw - 1 : 1u, 2u, 4u);
-}
-
-// Decoding makes large short-lived buffers on the workers (pictures, sounds). glibc keeps freed
-// memory in per-thread arenas and raises its mmap threshold as big blocks are freed, so the
-// process would keep several decodes' worth after they are gone (the preload peaked 40 MiB
-// higher): blocks of 1 MiB and more come from the system and go back to it when freed.
-void ReturnLargeBlocksToTheSystem() {
-#if defined(__GLIBC__)
-    static const bool once = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
-    (void)once;
-#endif
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -127,7 +113,7 @@ struct Request {
 };
 
 struct AssetStore::Impl {
-    explicit Impl(Engine& e) : engine(e), pool(WorkerCount()) { ReturnLargeBlocksToTheSystem(); }
+    explicit Impl(Engine& e) : engine(e), pool(WorkerCount()) {}
     ~Impl() = default;
 
     Engine& engine;
@@ -188,6 +174,14 @@ struct AssetStore::Impl {
     std::shared_ptr<Asset> DecodeShared(Job& job, const std::string& address, const std::string& path,
                                         const std::string& entry, const AssetKind& kind,
                                         std::vector<std::string>& chain);
+    // The asset of a decode of the address that another job finished or is doing (waiting for
+    // it), or null with `mine` set when this job is to decode it and share the result, or null
+    // with `mine` unset when it must make its own copy (sharing would close a circle of waits).
+    std::shared_ptr<Asset> JoinOrClaim(Job& job, const std::string& address, std::shared_ptr<SharedDecode>& mine);
+    void WaitForDecode(Job& job, const SharedDecode& other, std::unique_lock<std::mutex>& lock);  // mutex held
+    // Ends a claimed decode with its asset or its failure and wakes the jobs that wait for it.
+    void Publish(const std::string& address, SharedDecode& mine, const std::shared_ptr<Asset>& asset,
+                 std::string error);
     bool WaitWouldCloseACircle(const Job& job, const SharedDecode& target) const;  // mutex held
     bool IsCached(const Asset& asset);  // this very object is the finished one of its address
     std::shared_ptr<Asset> LoadDependency(Job& job, const std::string& address, std::vector<std::string>& chain);
@@ -524,58 +518,66 @@ std::shared_ptr<Asset> AssetStore::Impl::DecodeShared(Job& job, const std::strin
                                                       const std::string& entry, const AssetKind& kind,
                                                       std::vector<std::string>& chain) {
     std::shared_ptr<SharedDecode> mine;
-    {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            auto it = decoding.find(address);
-            if (it == decoding.end()) {
-                mine = std::make_shared<SharedDecode>();
-                mine->owner = &job;
-                decoding[address] = mine;
-                break;
-            }
-            const std::shared_ptr<SharedDecode> other = it->second;
-            if (other->done) {
-                if (auto asset = other->asset.lock()) return asset;
-                decoding.erase(it);  // decoded once and since let go: decode it again
-                continue;
-            }
-            // Jobs that need each other's assets would wait for ever: this one makes its own copy.
-            if (WaitWouldCloseACircle(job, *other)) break;
-            // Meanwhile this worker helps with the pictures of an atlas being decoded, if any.
-            waitingOn[&job] = other.get();
-            while (!other->done) {
-                lock.unlock();
-                const bool helped = pool.HelpOne();
-                lock.lock();
-                if (!helped) decodeDone.wait_for(lock, std::chrono::milliseconds(1), [&] { return other->done; });
-            }
-            waitingOn.erase(&job);
-            if (!other->error.empty()) throw AssetError(other->error);
-        }
-    }
+    if (std::shared_ptr<Asset> shared = JoinOrClaim(job, address, mine)) return shared;
     std::shared_ptr<Asset> asset;
     try {
         asset = Decode(job, address, path, entry, kind, chain);
     } catch (const std::exception& e) {
-        if (mine) {
-            std::lock_guard lock(mutex);
-            mine->error = e.what();
-            mine->done = true;
-            if (auto it = decoding.find(address); it != decoding.end() && it->second == mine) decoding.erase(it);
-        }
-        if (mine) decodeDone.notify_all();
+        if (mine) Publish(address, *mine, nullptr, e.what());
         throw;
     }
-    if (mine) {
-        {
-            std::lock_guard lock(mutex);
-            mine->asset = asset;
-            mine->done = true;
-        }
-        decodeDone.notify_all();
-    }
+    if (mine) Publish(address, *mine, asset, {});
     return asset;
+}
+
+std::shared_ptr<Asset> AssetStore::Impl::JoinOrClaim(Job& job, const std::string& address,
+                                                     std::shared_ptr<SharedDecode>& mine) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        auto it = decoding.find(address);
+        if (it == decoding.end()) {
+            mine = std::make_shared<SharedDecode>();
+            mine->owner = &job;
+            decoding[address] = mine;
+            return nullptr;
+        }
+        const std::shared_ptr<SharedDecode> other = it->second;
+        if (other->done) {
+            if (auto asset = other->asset.lock()) return asset;
+            decoding.erase(it);  // decoded once and since let go: decode it again
+            continue;
+        }
+        // Jobs that need each other's assets would wait for ever: this one makes its own copy.
+        if (WaitWouldCloseACircle(job, *other)) return nullptr;
+        WaitForDecode(job, *other, lock);
+        if (!other->error.empty()) throw AssetError(other->error);
+    }
+}
+
+void AssetStore::Impl::WaitForDecode(Job& job, const SharedDecode& other, std::unique_lock<std::mutex>& lock) {
+    // Meanwhile this worker helps with the pictures of an atlas being decoded, if any.
+    waitingOn[&job] = &other;
+    while (!other.done) {
+        lock.unlock();
+        const bool helped = pool.HelpOne();
+        lock.lock();
+        if (!helped) decodeDone.wait_for(lock, std::chrono::milliseconds(1), [&] { return other.done; });
+    }
+    waitingOn.erase(&job);
+}
+
+void AssetStore::Impl::Publish(const std::string& address, SharedDecode& mine, const std::shared_ptr<Asset>& asset,
+                               std::string error) {
+    {
+        std::lock_guard lock(mutex);
+        mine.asset = asset;
+        mine.error = std::move(error);
+        mine.done = true;
+        // A failed decode is not kept: the next job to need the address tries again.
+        if (!mine.error.empty())
+            if (auto it = decoding.find(address); it != decoding.end() && it->second.get() == &mine) decoding.erase(it);
+    }
+    decodeDone.notify_all();
 }
 
 bool AssetStore::Impl::WaitWouldCloseACircle(const Job& job, const SharedDecode& target) const {

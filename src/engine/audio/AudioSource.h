@@ -27,24 +27,39 @@ public:
     AudioSource() = default;
     ~AudioSource() override;
 
+    // The channel's clip (may be null).
     const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
+    // Another clip stops what the channel plays; the same clip again changes nothing.
     void SetClip(std::shared_ptr<AudioClip> clip);
+    // The channel's volume, 0..1, for its clip and its one-shots.
     float Volume() const { return volume_; }
-    void SetVolume(float volume);  // clamped to 0..1
+    // Clamped to 0..1 (not a number: 0); glides over 5 ms.
+    void SetVolume(float volume);
+    // Whether the channel is silenced (its sounds keep running).
     bool Mute() const { return mute_; }
     void SetMute(bool mute);
+    // Whether the clip starts again at its end.
     bool Loop() const { return loop_; }
     void SetLoop(bool loop);
+    // Whether enabling the component plays its clip.
     bool PlayOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
 
+    // Plays the clip from its beginning; on a disabled source it only warns.
     void Play();
+    // Stops the clip and the one-shots.
     void Stop();
+    // Whether the channel's clip is playing (one-shots do not count).
     bool IsPlaying() const;
+    // Plays `clip` once over whatever the channel plays, at volumeScale times the channel's
+    // volume; a null clip or a disabled source only warns.
     void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
 
+    // Plays the clip when PlayOnAwake is set.
     void OnEnable() override;
+    // Stops the channel.
     void OnDisable() override;
+    // Gives the mixer channel back.
     void OnDestroy() override;
 
 private:

@@ -235,11 +235,15 @@ void Scheduler::RunStreams(std::vector<Stream>& streams) {
             continue;
         }
         const int64_t n = streams[i].count++;
+        // Moved out while it runs: a subscription it adds may move the list (and the callback
+        // with it) elsewhere.
+        std::function<void(int64_t)> fn = std::move(streams[i].fn);
         try {
-            streams[i].fn(n);
+            fn(n);
         } catch (const std::exception& e) {
             LogError(fmt::format("A frame callback failed: {}", e.what()));
         }
+        streams[i].fn = std::move(fn);
     }
     if (anyDead) std::erase_if(streams, [](const Stream& s) { return !s.alive; });
 }

@@ -44,34 +44,49 @@ public:
     static void SetCurrent(Scheduler* scheduler);
 
     // ---- timers (callbacks) ----
+    // Calls `fn` once, `seconds` from now on `clock`, in the routine phase of that frame.
     Disposable After(Clock clock, double seconds, std::function<void()> fn);
+    // Calls `fn` `first` seconds from now and then every `period` seconds (counted from each due
+    // time, so it does not drift; after a stall it fires once and carries on).
     Disposable Repeating(Clock clock, double first, double period, std::function<void()> fn);
     // Delayed calls of a component's named operations; `owner` is the component's instance id.
+    // A period of 0 or less calls once. Game time.
     Disposable AfterOwned(uint64_t owner, std::string tag, double first, double period,
                           std::function<void()> fn);
+    // Cancels every delayed call of the owner, or those of one operation.
     void CancelOwned(uint64_t owner);
     void CancelOwned(uint64_t owner, const std::string& tag);
+    // Whether the owner has a delayed call of the operation still due.
     bool HasOwned(uint64_t owner, const std::string& tag) const;
+    // Timers not yet fired or disposed.
     size_t PendingTimerCount() const { return timers_.size(); }
 
     // ---- streams ----
+    // Calls `fn` with 0, 1, 2, ... once a frame (after the components' Start) until disposed.
     Disposable EveryFrame(std::function<void(int64_t)> fn);
+    // The same once a fixed step, before the physics of that step.
     Disposable EveryFixedStep(std::function<void(int64_t)> fn);
 
     // ---- routines ----
     // Starts `factory()` as a routine. The factory object lives as long as the routine, so a
     // lambda's captures stay valid while it runs. `owner` (a component id, or 0) stops it.
     Disposable StartRoutine(std::function<Task<void>()> factory, uint64_t owner = 0);
+    // Stops a routine: its pending wait throws Cancelled into it at the next chance.
     void StopRoutine(uint64_t routineId);
+    // Stops every routine the owner started.
     void StopRoutinesOwnedBy(uint64_t owner);
     bool IsRoutineRunning(uint64_t routineId) const { return routines_.count(routineId) != 0; }
     size_t RunningRoutineCount() const { return routines_.size(); }
+    // The routine whose code runs now (0 outside routines).
     uint64_t CurrentRoutine() const { return currentRoutine_; }
 
     // ---- main-thread hand-over (any thread) ----
+    // Queues `fn` for the main thread's completion phase of the next frame (or this one, if
+    // that phase has not run yet). The only member any thread may call.
     void Post(std::function<void()> fn);
 
     // ---- coroutine plumbing, used by awaitables ----
+    // Records a suspended coroutine (tagged with the current routine) and gives its record.
     RecordId Suspend(std::coroutine_handle<> h);
     // Called first thing when a suspended coroutine resumes: restores its routine context,
     // frees the record and throws Cancelled if its routine was stopped.
@@ -80,16 +95,23 @@ public:
     void Resume(RecordId id);
     // For symmetric transfer: marks the record resumed and gives its coroutine, or null.
     std::coroutine_handle<> TakeForResume(RecordId id);
+    // Resumes the record `seconds` from now on `clock`, at the next frame's routine phase, or
+    // at the end of the next fixed step.
     void ResumeAfter(RecordId id, Clock clock, double seconds);
     void ResumeNextFrame(RecordId id);
     void ResumeNextFixedStep(RecordId id);
+    // Coroutines suspended and not yet resumed.
     size_t PendingWaitCount() const { return pendingRecords_; }
 
     // ---- frame phases, called by the Engine ----
+    // The fixed-step streams, then (after physics) the waits for the end of the step.
     void RunFixedStreams();
     void RunFixedWaits();
+    // The every-frame streams.
     void RunFrameStreams();
+    // Waits for the next frame, then due timers and timed waits in due order.
     void RunDue();
+    // What other threads posted; a failing one is logged and the rest still run.
     void RunPosted();
     // Stops every routine and wait so that all coroutine frames unwind and free themselves.
     void Shutdown();

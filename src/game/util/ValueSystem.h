@@ -101,11 +101,17 @@ public:
     ValueSystem() = default;
     ~ValueSystem() override;
 
+    // The true amount of money.
     const mpq_class& Money() const { return money; }
+    // Sets the true amount and announces it to the money observers.
     void SetMoney(const mpq_class& value);
+    // The amount on display, which counts up towards Money.
     const mpq_class& ShowMoney() const { return showMoney; }
+    // Sets the displayed amount and announces it to the displayed-money observers.
     void SetShowMoney(const mpq_class& value);
+    // The experience on display.
     float ShowExp() const { return showExp; }
+    // Sets the displayed experience and announces it to its observers.
     void SetShowExp(float value);
 
     // The displayed amount takes the true amount and is announced.
@@ -115,6 +121,8 @@ public:
     // Subtracts (never below 0) and puts the display on the new amount at once.
     void MinusMoney(const mpq_class& minusMoney);
 
+    // Each kind of value has its observers: Register adds one (once), UnRegister removes it, and
+    // Notify calls every registered one with the value, in the order they were added.
     void RegisterMoney(IMoneyObserver* o) override { MoneyObservers.Add(o); }
     void UnRegisterMoney(IMoneyObserver* o) override { MoneyObservers.Remove(o); }
     void NotifyMoney(const mpq_class& v) override;
