@@ -23,6 +23,7 @@
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSystem.h"
@@ -31,6 +32,7 @@
 #include "game/play/Human.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/PopupReward.h"
+#include "game/ui/PopupRevive.h"
 #include "game/ui/UIStation.h"
 
 using namespace sudsy;
@@ -170,6 +172,16 @@ TEST(GamePlay, AWholePlayFromStartToTheResultIsSavedAtTheQuit) {
         EXPECT_FALSE(info.empty());
         EXPECT_EQ(name.find('_'), std::string::npos) << name;  // a text, not its key
         EXPECT_TRUE(reward->newTip && reward->newTip->ActiveSelf()) << "a first cat is new";
+        // Sharing: while the picture is taken the logo shows and the buttons do not; then back.
+        engine::Node& closeNode = reward->close->GetNode();
+        ASSERT_TRUE(run.Click("UI/UIStation/PopupReward/Panel/Buttons/Share"));
+        ASSERT_TRUE(run.Until([&] { return !closeNode.ActiveSelf(); }, 30));
+        EXPECT_TRUE(reward->Logo->GetNode().ActiveSelf());
+        EXPECT_FALSE(reward->playagain->GetNode().ActiveSelf());
+        ASSERT_TRUE(run.Until([&] { return closeNode.ActiveSelf(); }, 120));
+        EXPECT_FALSE(reward->Logo->GetNode().ActiveSelf());
+        EXPECT_TRUE(std::filesystem::exists(dir.path / "data" / "ScreenShot.png"));
+        EXPECT_TRUE(UIStation::IsOpen(eUI::Reward));  // sharing does not close the result
         ASSERT_TRUE(run.Click("UI/UIStation/PopupReward/Panel/Buttons/Close"));
         ASSERT_TRUE(run.Until([] { return Stage() == eStageState::MainUI; }, 10));
         EXPECT_FALSE(UIStation::IsOpen(eUI::Reward));
@@ -188,6 +200,44 @@ TEST(GamePlay, AWholePlayFromStartToTheResultIsSavedAtTheQuit) {
     EXPECT_EQ(data.GetWayProgress(eGetWay::PlayTimes), 1);
     EXPECT_EQ(data.GetWayProgress(eGetWay::MaxScore), finalScore);
     EXPECT_EQ(data.GetAppVersion(), "9.9.9");
+}
+
+// A loss, the revive: the button takes one tap while the ad is under way; the reward refills the
+// soap, the play goes on and the revive effect shows; the second loss goes straight to the result.
+TEST(GamePlay, ARevivedPlayGoesOnWithFullSoapAndItsSecondLossEndsAtTheResult) {
+    e2e::TempDir dir("game_revive");
+    GameRun run(dir.path / "data", 11);
+    ASSERT_TRUE(run.Until([] { return Stage() == eStageState::MainUI; }, 900));
+    run.Frames(30);
+    ASSERT_TRUE(run.Click("CanvasMain/Middle/Start"));
+    ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Tutorial); }, 120));
+    run.Frames(150);  // until its close button works
+    ASSERT_TRUE(run.Click("UI/UIStation/PopupTutorial/Panel/Close"));
+    ASSERT_TRUE(run.Until([] { return Stage() == eStageState::Fail; }, 60 * 180)) << "blood " << Blood();
+    ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Revive); }, 60 * 8));
+    run.Frames(180);
+    auto* revive = dynamic_cast<PopupRevive*>(UIStation::Registered(eUI::Revive));
+    ASSERT_TRUE(revive && revive->revive);
+    EXPECT_TRUE(revive->revive->Interactable());
+    ASSERT_TRUE(run.Click("UI/UIStation/PopupRevive/Panel/Revive"));
+    run.Frames(1);
+    EXPECT_FALSE(revive->revive->Interactable()) << "a second tap would ask for a second ad";
+    // The ad network reports the reward (the desktop ad's own screen is the ads' business).
+    revive->UserEarnedReward();
+    EXPECT_EQ(Stage(), eStageState::ContinuePlay);
+    EXPECT_EQ(Blood(), 100);
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Revive));
+    ASSERT_TRUE(run.Until(
+        [] {
+            engine::Node* effect = GameSystem::Instance().GameTrans()->Find("ParticleRevive");
+            return effect && effect->ActiveInHierarchy();
+        },
+        60))
+        << "no revive effect under the game root";
+    // The second loss: no second offer.
+    ASSERT_TRUE(run.Until([] { return Stage() == eStageState::WaitReward; }, 60 * 240)) << "blood " << Blood();
+    ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Reward); }, 60));
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Revive));
 }
 
 // Start, close the tutorial, press now and then, and take every popup's way out; the same

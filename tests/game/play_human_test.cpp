@@ -90,6 +90,19 @@ TEST_F(HumanCycleTest, EachAttackCountGivesTheStateOfItsPhase) {
     }
 }
 
+TEST_F(HumanCycleTest, APlayThatStartsBeforeTheTablesAreInAttacksOnceTheyAre) {
+    engine::Node* n = engine::Node::Create("LateHuman");
+    n->AddComponent<engine::Animator>().SetController(engine::ParseAnimatorController(playtest::kHumanController, "h.controller", {}));
+    Human* late = &n->AddComponent<Human>();
+    stage->SetHuman(late);
+    StartPlay();  // before any table: no asset store here, so nothing arrives by itself
+    RunFor(3.0);
+    EXPECT_EQ(late->PlayTimesCount(), 0);
+    late->SetTables(valueTable, std::make_shared<ProbabilityTable>(R"({"SuperShow": {"Probability": 1}})"));
+    ASSERT_TRUE(FramesUntil([&] { return late->AnimeStateNow() == eHuman::Normal; }, 60 * 3));
+    EXPECT_EQ(late->PlayTimesCount(), 1);
+}
+
 TEST_F(HumanCycleTest, NoNewCycleStartsWhenTheCatHasNoBloodAfterTheRelease) {
     Tune({{"HitTimesMin", "1"}, {"HitTimesMax", "1"}, {"Hit2TimesMin", "0"}, {"Hit2TimesMax", "0"}}, R"({"SuperShow": {"Probability": 1}})");
     StartPlay();

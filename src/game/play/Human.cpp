@@ -115,6 +115,11 @@ void Human::ScheduleRepeat(float firstDelay) {
 }
 
 void Human::RepeatAnimate() {
+    if (!TablesLoaded()) {
+        // A play that starts before the tables are in: attack once they are.
+        repeatWhenLoaded_ = true;
+        return;
+    }
     ++playEpoch_;
     RandomNumber();
     HitTime = IdleHitTime;
@@ -217,7 +222,10 @@ void Human::SuperShowTurn() {
     isChangeSuperShow = clip != A::SuperShow;
 }
 
-void Human::CancleRepeatAnimate() { CancelInvoke(); }
+void Human::CancleRepeatAnimate() {
+    repeatWhenLoaded_ = false;
+    CancelInvoke();
+}
 
 void Human::PlayEndAnime() {
     float delay = 0.1f;
@@ -353,6 +361,10 @@ void Human::SetTables(std::shared_ptr<const ValueTable> values, std::shared_ptr<
     probabilityTable = std::move(probabilities);
     Probability = probabilityTable ? probabilityTable->Probabilitys() : engine::OrderedMap<std::string, int32_t>{};
     playAnime = std::string(EnumName(eFunctionName::PlayAnime));
+    if (repeatWhenLoaded_) {
+        repeatWhenLoaded_ = false;
+        RepeatAnimate();
+    }
 }
 
 void Human::FixedUpdateDo() {

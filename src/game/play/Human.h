@@ -158,6 +158,7 @@ private:
     bool registered_ = false;
     // Grows with every RepeatAnimate: a late count or next cycle of an earlier play is dropped.
     int playEpoch_ = 0;
+    bool repeatWhenLoaded_ = false;
     StageManager* stageMgr = nullptr;
     AnimeStateContext animeStateContext;
 };
