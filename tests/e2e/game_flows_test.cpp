@@ -145,11 +145,12 @@ struct Flow {
     const char* name;
     std::vector<Ev> script;
     double seconds;
-    const char* stage;  // at the end
-    int plays;          // stored play count at the end
+    const char* stage;  // at the end, or nullptr for any
+    int plays;          // stored play count at the end, or -1 for any
     std::function<void(const Outcome&)> check;
     std::string env = "LANG=en_US.UTF-8";
     std::vector<std::string> extra = {};
+    const char* needs = nullptr;  // a content file the flow cannot run without
 };
 
 // The quit leaves before the run's time is up.
@@ -228,6 +229,14 @@ const std::vector<Flow>& Flows() {
              EXPECT_EQ(o.Missed(kStay), 1) << "no quit popup";
              EXPECT_EQ(o.Landed(kPause), 1) << "the play goes on";
          }},
+        // A weak bot plays on past the seventh play: the prompt comes and is never answered.
+        {"RatePromptAfterTheSeventhPlayNeverRated", {}, 600, nullptr, -1,
+         [](const Outcome& o) {
+             EXPECT_GE(o.Progress("PlayTimes"), 7);
+             EXPECT_FALSE(o.Logged("The popup Rate cannot be shown")) << o.log;
+             EXPECT_NE(o.prefs.count("IsRate") ? o.prefs.at("IsRate") : "0", "1");
+         },
+         "LANG=en_US.UTF-8", {"--autoplay", "0"}, "Assets/AddressableAssets/Prefab/UI/PopupRate.prefab"},
         {"JapaneseFromLang", {}, 3, "MainUI", 0, [](const Outcome& o) { Language(o, "JP"); }, "LANG=ja_JP.UTF-8"},
         {"TraditionalChineseFromLang", {}, 3, "MainUI", 0, [](const Outcome& o) { Language(o, "ZH_TW"); },
          "LANG=zh_TW.UTF-8"},
@@ -249,23 +258,30 @@ class GameFlow : public testing::TestWithParam<Flow> {};
 
 TEST_P(GameFlow, EndsWhereThePlayerLeftItAndARestartLoadsWhatWasSaved) {
     const Flow& f = GetParam();
+    if (f.needs && !fs::exists(fs::path(SUDSY_BINARY_DIR) / "content" / f.needs))
+        GTEST_SKIP() << f.needs << " is not in the game yet";
     e2e::TempDir dir(std::string("flow_") + f.name);
     const fs::path data = dir.path / "data";
     const Outcome o = RunFlow(dir.path, data, f.script, f.seconds, f.env, f.extra);
     ASSERT_EQ(o.status, 0) << o.log.substr(0, 2000);
     ASSERT_TRUE(o.summary.is_object()) << o.log.substr(0, 2000);
     EXPECT_EQ(o.summary["errors"], 0) << o.log;
-    EXPECT_EQ(o.summary["stage"], f.stage) << o.summary.dump();
-    EXPECT_EQ(o.summary["plays"], f.plays);
-    EXPECT_EQ(o.Progress("PlayTimes"), f.plays) << o.Record().dump();
+    if (f.stage) {
+        EXPECT_EQ(o.summary["stage"], f.stage) << o.summary.dump();
+    }
+    if (f.plays >= 0) {
+        EXPECT_EQ(o.summary["plays"], f.plays);
+    }
+    EXPECT_EQ(o.Progress("PlayTimes"), o.summary.value("plays", -1)) << o.Record().dump();
     f.check(o);
 
     // Start again on what was saved: the record read back is the one written, and the slots
     // written at this run's end hold the same cats, progress and language.
-    const Outcome again = RunFlow(dir.path, data, {}, 2, f.env, f.extra);
+    const bool keepsLang = !f.extra.empty() && f.extra[0] == "--lang";  // the bot does not come back
+    const Outcome again = RunFlow(dir.path, data, {}, 2, f.env, keepsLang ? f.extra : std::vector<std::string>{});
     ASSERT_EQ(again.status, 0);
     EXPECT_EQ(again.summary["errors"], 0) << again.log;
-    EXPECT_EQ(again.summary["plays"], f.plays);
+    EXPECT_EQ(again.summary["plays"], o.summary["plays"]);
     EXPECT_FALSE(again.Logged("cannot be read")) << again.log;
     EXPECT_EQ(again.Record()["CatSaveData"], o.Record()["CatSaveData"]);
     EXPECT_EQ(again.Record()["GetWayProgress"], o.Record()["GetWayProgress"]);

@@ -41,12 +41,14 @@ Memory ReadMemory() {
     return m;
 }
 
-// Keeps the first few lines above info level, to name what went wrong.
+// Keeps the first error lines, leaving out those written at that level by design, to name what
+// went wrong.
 class FaultSink final : public engine::LogSink {
 public:
     void Write(engine::LogLevel level, int64_t frame, std::string_view text) override {
-        if (level == engine::LogLevel::Error && kept.size() < 4000)
-            kept += std::to_string(frame) + " " + std::string(text) + "\n";
+        if (level != engine::LogLevel::Error || kept.size() > 4000) return;
+        const std::string line(text);
+        if (e2e::ByDesignErrors("[error] " + line) == 0) kept += std::to_string(frame) + " " + line + "\n";
     }
     std::string kept;
 };
