@@ -183,10 +183,11 @@ game={"roots":[
         "Item":{"node":"CanvasMain/Bottom/Item","type":"Button"},
         "pause":{"node":"CanvasMain/Play/Pause","type":"Button"}}}], [
     node("Middle", (0,0), stretch(), None, [
+        node("Home", (0,0), stretch(), [image("Background_Home", atlas='Assets/AddressableAssets/Atlas/BackgroundAtlas.spriteatlas', raycast=False)]),
         node("Logo", (0,-330), rect((800,420),(0.5,1)), [image("UI_Logo_en", atlas=LOC, raycast=False, preserve=True)]),
-        node("EN", (0,-570), rect((700,80),(0.5,1)), [text("Bath time!", 56, "FFFFFF")]),
-        node("CH", (0,-570), rect((700,80),(0.5,1)), [text("洗澡吧！", 56, "FFFFFF", font='Assets/AddressableAssets/Font/FZHei.ttf')], active=False),
-        node("JP", (0,-570), rect((700,80),(0.5,1)), [text("おふろタイム！", 56, "FFFFFF")], active=False),
+        node("EN", (0,-570), rect((700,80),(0.5,1)), [text("Bath time!", 56, "7A4A3A")]),
+        node("CH", (0,-570), rect((700,80),(0.5,1)), [text("洗澡吧！", 56, "7A4A3A", font='Assets/AddressableAssets/Font/FZHei.ttf')], active=False),
+        node("JP", (0,-570), rect((700,80),(0.5,1)), [text("おふろタイム！", 56, "7A4A3A")], active=False),
         node("Start", (0,420), rect((560,210),(0.5,0)), [image("Start_en", atlas=LOC), button("CanvasMain/Middle/Start")])]),
     node("Bottom", (0,0), stretch(), None, [
         iconbutton("Option", "CanvasMain/Bottom/Option", "IconOption", (150,160), amin=(0,0)),
