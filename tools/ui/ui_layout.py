@@ -95,7 +95,7 @@ write(PU+'PopupQuit.prefab', popup("PopupQuit", {"QuitGroup":"QuitGroup","Button
     dim(),
     node("QuitGroup", (0,0), rect((820,620)), [image("PanelSmall")], [
         label("Title","Quit_Title",64,rect((740,110)),"5A3A2E",pos=(0,210)),
-        label("Message","Quit_Message",46,rect((720,150)),"7A5A4E",pos=(0,70)),
+        label("Message","Quit_Message",42,rect((760,150)),"7A5A4E",pos=(0,70)),
         textbutton("Stay", "QuitGroup/Stay", "ButtonGreen", "Quit_No", (-190,-170), (340,150), tsize=54),
         textbutton("Quit", "QuitGroup/Quit", "ButtonPink", "Quit_Yes", (190,-170), (340,150), tsize=54)])], full=False))
 # ---- loading
