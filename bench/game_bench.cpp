@@ -5,7 +5,8 @@
 //   - BM_GamePlayFrameDrawn: a frame of a running play (the hand striking, bubbles, particles)
 //     drawn off-screen at 1080 x 1920 as the game draws it; compare with BM_RenderFloorClearPresent;
 //   - BM_GameStartupToMainScreen: from an empty engine to the game root's end of initialisation
-//     (the interactive main screen), with the process's peak memory.
+//     (the interactive main screen), with the process's peak memory (run it alone for that:
+//     the peak is the process's), for a first start and for one whose drawn art is kept.
 // Each counts heap allocations per frame once the play runs. Every run keeps its saves in a
 // temporary folder of its own, removed afterwards.
 //   build/bench/sudsy_bench --benchmark_filter='Game|Floor' --benchmark_repetitions=5
@@ -29,6 +30,7 @@
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AdNetwork.h"
 #include "game/core/GameSystem.h"
@@ -50,6 +52,14 @@ struct TempFolder {
     TempFolder() { std::filesystem::create_directories(path); }
     ~TempFolder() { std::filesystem::remove_all(path); }
     static inline int made = 0;
+};
+
+// The drawn pictures of the art are kept in a cache folder of the benchmark's own, never the
+// user's; `Cache` points the process at a fresh one for as long as it lives.
+struct Cache {
+    TempFolder folder;
+    Cache() { engine::SetRasterCacheFolder(folder.path); }
+    ~Cache() { engine::SetRasterCacheFolder({}); }
 };
 
 // One game run in this process, as `sudsy --headless` starts it (test ads, English).
@@ -101,6 +111,7 @@ bool InPlay() {
 }
 
 void BM_GameAutoplayHeadless(benchmark::State& state) {
+    Cache cache;
     Game game(7);
     game.Autoplay(0.8, 7);
     if (!game.IntoAPlay(60 * 60)) return state.SkipWithError("the bot did not get into a play");
@@ -129,6 +140,7 @@ void BM_GameAutoplayHeadless(benchmark::State& state) {
 BENCHMARK(BM_GameAutoplayHeadless)->Iterations(36000)->Unit(benchmark::kMicrosecond);
 
 void BM_GamePlayFrameDrawn(benchmark::State& state) {
+    Cache cache;
     Game game(7);
     game.Autoplay(0.8, 7);
     if (!game.IntoAPlay(60 * 60)) return state.SkipWithError("the bot did not get into a play");
@@ -157,9 +169,21 @@ public:
     bool ended = false;
 };
 
+// Arg 0: a first start (nothing drawn is kept yet); 1: a start after another one.
 void BM_GameStartupToMainScreen(benchmark::State& state) {
+    const bool warm = state.range(0) != 0;
+    auto cache = std::make_unique<Cache>();
+    if (warm) {
+        Game first(7);
+        first.E().RunFrames(30);
+    }
     int64_t frames = 0;
     for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            cache = std::make_unique<Cache>();
+            state.ResumeTiming();
+        }
         InitialEnd end;
         auto game = std::make_unique<Game>(7);
         bool registered = false;
@@ -183,6 +207,6 @@ void BM_GameStartupToMainScreen(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_GameStartupToMainScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStartupToMainScreen)->ArgName("cache_warm")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
