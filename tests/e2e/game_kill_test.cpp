@@ -63,7 +63,7 @@ TEST(GameKill, EveryStartAfterAKillLoadsACompleteRecordAtLeastAsNewAsTheLastSave
     std::ofstream(dir.path / "hide.json") << script.dump();
 
     std::mt19937 random(20261225);
-    std::uniform_int_distribution<int> killAfterMs(50, 1200);
+    std::uniform_int_distribution<int> killAfterMs(20, 800);
     int64_t baseline = 0;  // what the last clean start left
     int killedAlive = 0, recordsGrown = 0;
     for (int round = 0; round < kKills; ++round) {
@@ -80,18 +80,25 @@ TEST(GameKill, EveryStartAfterAKillLoadsACompleteRecordAtLeastAsNewAsTheLastSave
             ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Watch the slots until the moment comes: the newest whole record seen is a save that finished.
+        // Watch the slots until the moment comes: the newest whole record seen is a save that
+        // finished. Even rounds die at any moment, start-up included; odd ones only after a new
+        // play has been saved, so that the kills also land among saves of a growing record on a
+        // busy machine.
         int64_t seen = baseline;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         int raw = 0;
         bool exited = false;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (::waitpid(child, &raw, WNOHANG) == child) {
-                exited = true;
-                break;
+        auto watchUntil = [&](auto done, std::chrono::steady_clock::time_point deadline) {
+            while (!exited && !done() && std::chrono::steady_clock::now() < deadline) {
+                if (::waitpid(child, &raw, WNOHANG) == child) exited = true;
+                else seen = std::max(seen, SavedPlays(prefs));
             }
-            seen = std::max(seen, SavedPlays(prefs));
+        };
+        const auto start = std::chrono::steady_clock::now();
+        if (round % 2 == 1) {
+            watchUntil([&] { return seen > baseline; }, start + std::chrono::seconds(60));
+            EXPECT_GT(seen, baseline) << "round " << round << ": no new play saved within a minute";
         }
+        watchUntil([] { return false; }, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
         if (!exited) {
             ::kill(child, SIGKILL);
             ASSERT_EQ(::waitpid(child, &raw, 0), child);
@@ -114,8 +121,7 @@ TEST(GameKill, EveryStartAfterAKillLoadsACompleteRecordAtLeastAsNewAsTheLastSave
         baseline = loaded;
     }
     EXPECT_EQ(killedAlive, kKills);
-    // Most kills come after at least one save of a new play; otherwise the test proves little.
-    EXPECT_GT(recordsGrown, kKills / 2) << "final play count " << baseline;
+    EXPECT_GE(recordsGrown, kKills / 2) << "final play count " << baseline;
     std::printf("kills %d, starts after a kill that found more plays saved %d, final play count %lld\n", killedAlive,
                 recordsGrown, static_cast<long long>(baseline));
 }
