@@ -23,6 +23,7 @@
 #include "engine/device/Device.h"
 #include "engine/device/PreferenceStore.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/render/RasterCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
@@ -46,6 +47,7 @@ const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) /
 class GameRun {
 public:
     GameRun(const std::filesystem::path& data, uint64_t seed) : engine_({seed}) {
+        engine::SetRasterCacheFolder(data.parent_path() / "cache");  // not the user's cache
         engine_.log().AddSink(std::unique_ptr<engine::LogSink>(log_ = new engine::CaptureSink()));
         auto& device = engine_.Service<engine::Device>();
         device.SetDataFolder(data);
