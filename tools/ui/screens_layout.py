@@ -109,7 +109,7 @@ item=(popup("PopupItem", {
         node("Title", (0,-20), rect((700,160),(0.5,1)), [image("PanelTitle", raycast=False)], [label("Label","Item_Title",64,rect((640,120)),pos=(0,6))]),
         node("Best", (0,-190), rect((900,90),(0.5,1)), None, [
             label("Label","Item_BestScore",50,rect((560,90)),"7A5A4E","MiddleRight",pos=(-170,0)),
-            node("Score", (240,0), rect((360,90)), [text("0", 64, "E0703A", "MiddleLeft")])]),
+            node("Score", (300,0), rect((300,90)), [text("0", 64, "E0703A", "MiddleLeft")])]),
         textbutton("Close", "Panel/Close", "ButtonPink", "Item_Close", (0,110), (440,150), tsize=54)]),
     node("ScrollView", (0,0), rect((1000,1200)), [image(None, color="FFFFFF00"), {"type":"RectMask"},
         {"type":"ScrollRect","fields":{"content":"ScrollView/Content","movementType":"Clamped","elasticity":0.1,"inertia":True,"decelerationRate":0.135,"scrollSensitivity":60}}], [
