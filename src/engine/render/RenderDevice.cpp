@@ -46,6 +46,7 @@ bool RenderDevice::BindTarget() {
             return false;
         }
         SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);  // copied pixel for pixel
         targetWidth_ = output_.x1;
         targetHeight_ = output_.y1;
         shown_ = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <initializer_list>
 #include <system_error>
@@ -230,7 +231,13 @@ void Renderer::OnCapture() {
 }
 
 void Renderer::OnPresent() {
-    if (drewThisFrame_ && engine_.platform().WindowRenderer()) engine_.platform().Present();
+    if (!drewThisFrame_ || !engine_.platform().WindowRenderer()) return;
+    engine_.platform().Present();
+    if (presentedAny_) return;
+    presentedAny_ = true;
+    // On the clock a launcher reads too, so start-up can be timed from outside.
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    engine_.log().Info(fmt::format("Renderer: first frame presented at {:.4f} s on the monotonic clock", now));
 }
 
 }  // namespace engine

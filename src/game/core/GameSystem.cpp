@@ -21,6 +21,7 @@
 #include "game/data/PlayerPrefsSystem.h"
 #include "game/play/Background.h"
 #include "game/play/TapArea.h"
+#include "game/services/MobileNotification.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/CanvasMain.h"
 #include "game/ui/CanvasPlay.h"
@@ -64,6 +65,7 @@ engine::Task<void> GameSystem::StartUp() {
     UpdateSystem::Instance().AddToList(this);
     registeredDispatch_ = true;
     co_await engine::NextFrame{};
+    MobileNotification::Init();
     Init();
     co_await engine::NextFrame{};
     NotifyEnd();
@@ -211,11 +213,18 @@ void GameSystem::SaveData() {
 }
 
 void GameSystem::OnApplicationPause(bool paused) {
-    if (paused) SaveData();
+    if (!paused) return;
+    SaveData();
+    MobileNotification::DoNotification();
 }
 
-void GameSystem::OnApplicationFocus(bool) {}
+void GameSystem::OnApplicationFocus(bool focused) {
+    if (focused) MobileNotification::CancelPush();
+}
 
-void GameSystem::OnApplicationQuit() { SaveData(); }
+void GameSystem::OnApplicationQuit() {
+    SaveData();
+    MobileNotification::DoNotification();
+}
 
 }  // namespace sudsy

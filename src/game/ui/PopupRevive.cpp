@@ -9,6 +9,7 @@
 #include "game/data/LocalizationTable.h"
 #include "game/play/Human.h"
 #include "game/services/AdsSystem.h"
+#include "game/services/AnalyticsSystem.h"
 #include "game/stage/StageManager.h"
 #include "game/util/Common.h"
 
@@ -74,6 +75,7 @@ void PopupRevive::AdsClick() {
     EnableAdsBtn(false);
     ShowAds();
     MusicSystem::Instance().PlaySound(SoundName::ButtonYes);
+    AnalyticsSystem::WatchAds_Revive();
 }
 
 void PopupRevive::ShowAds() {
@@ -95,7 +97,10 @@ void PopupRevive::FailToLoad() { EnableAdsBtn(true); }
 
 void PopupRevive::AdClose(bool isRewarded) { EnableAdsBtn(!isRewarded); }
 
-void PopupRevive::UserEarnedReward() { Revive(); }
+void PopupRevive::UserEarnedReward() {
+    Revive();
+    AnalyticsSystem::FinishAds_Revive();
+}
 
 void PopupRevive::Revive() {
     if (!GameSystem::HasInstance()) {

@@ -18,6 +18,7 @@
 #include "game/data/PlayerDataSystem.h"
 #include "game/data/PlayerPrefsSystem.h"
 #include "game/services/AdsSystem.h"
+#include "game/services/AnalyticsSystem.h"
 #include "game/services/ShareControl.h"
 #include "game/stage/StageManager.h"
 #include "game/util/Common.h"
@@ -90,6 +91,7 @@ void PopupReward::Refresh() {
     if (lightAnime) Common::Play(lightAnime.Get(), AnimeClipName::Show, 0);
     const int32_t score = GameSystem::HasInstance() ? GameSystem::StageMgr().Scoring().Score() : 0;
     ChangeCatInfo(score);
+    AnalyticsSystem::AnalyScoreRecord(score);
 }
 
 void PopupReward::ChangeCatInfo(int32_t score) { ChangeCatInfoAsync(score); }
