@@ -266,7 +266,7 @@ TEST(ScreensPopups, TheCollectionShowsExactlyTheCatsOfTheSave) {
         }
     }
     // A locked tile opens nothing; a held one opens its detail, and the backdrop closes it.
-    const std::string content = "UI/UIStation/PopupItem/ScrollView/Content/";
+    const std::string content = "UI/UIStation/PopupItem/ViewFrame/ScrollView/Content/";
     ElementItem* locked = item->ResultList[1].Get();
     ASSERT_EQ(locked->ItemID, "Cat02");
     ASSERT_TRUE(run.ClickOn(locked->openDetail->GetNode()));

@@ -102,18 +102,20 @@ write(PU+'PopupRate.prefab', popup("PopupRate", {
 TILE=(420,476)
 item=(popup("PopupItem", {
         "close":{"node":"Panel/Close","type":"Button"}, "maxScore":{"node":"Panel/Best/Score","type":"Text"},
-        "thisTrans":"ScrollView/Content", "scrollRect":{"node":"ScrollView","type":"ScrollRect"},
+        "thisTrans":"ViewFrame/ScrollView/Content", "scrollRect":{"node":"ViewFrame/ScrollView","type":"ScrollRect"},
         "columns":2, "cellSize":list(TILE), "spacing":[50,40], "padding":30}, [
     dim("000000AA"),
-    node("Panel", (0,0), rect((1060,-200),(0.5,0),(0.5,1)), [image("Panel")], [
-        node("Title", (0,-20), rect((700,160),(0.5,1)), [image("PanelTitle", raycast=False)], [label("Label","Item_Title",64,rect((640,120)),pos=(0,6))]),
-        node("Best", (0,-190), rect((900,90),(0.5,1)), None, [
+    node("Panel", (0,-72), rect((1060,-285),(0.5,0),(0.5,1)), [image("Panel")], [
+        node("Title", (0,-40), rect((700,160),(0.5,1)), [image("PanelTitle", raycast=False)], [label("Label","Item_Title",64,rect((640,120)),pos=(0,6))]),
+        node("Best", (0,-185), rect((900,90),(0.5,1)), None, [
             label("Label","Item_BestScore",50,rect((560,90)),"7A5A4E","MiddleRight",pos=(-170,0)),
             node("Score", (300,0), rect((300,90)), [text("0", 64, "E0703A", "MiddleLeft")])]),
-        textbutton("Close", "Panel/Close", "ButtonPink", "Item_Close", (0,110), (440,150), tsize=54)]),
+        textbutton("Close", "Panel/Close", "ButtonPink", "Item_Close", (0,100), (440,150), tsize=54)]),
+    # the banner ad holds the top of the screen: the list sits a little low
+    node("ViewFrame", (0,-100), rect((1000,1200)), None, [
     node("ScrollView", (0,0), rect((1000,1200)), [image(None, color="FFFFFF00"), {"type":"RectMask"},
-        {"type":"ScrollRect","fields":{"content":"ScrollView/Content","movementType":"Clamped","elasticity":0.1,"inertia":True,"decelerationRate":0.135,"scrollSensitivity":60}}], [
-        node("Content", (0,0), rect((1000,1200),(0.5,1),pivot=(0.5,1)))])]))
+        {"type":"ScrollRect","fields":{"content":"ViewFrame/ScrollView/Content","movementType":"Clamped","elasticity":0.1,"inertia":True,"decelerationRate":0.135,"scrollSensitivity":60}}], [
+        node("Content", (0,0), rect((1000,1200),(0.5,1),pivot=(0.5,1)))])])]))
 # the close button sits on the panel's bottom edge
 for c in item["children"][1]["children"]:
     if c["name"]=="Close": c["rect"]["anchorMin"]=[0.5,0]; c["rect"]["anchorMax"]=[0.5,0]
