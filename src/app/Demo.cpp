@@ -1,4 +1,5 @@
 #include "app/Demo.h"
+#include "app/DemoAds.h"
 #include "app/DemoAudio.h"
 #include "app/DemoMotion.h"
 
@@ -234,6 +235,7 @@ DemoScene BuildDemo(Engine& engine, const std::filesystem::path& contentRoot) {
     BuildCanvas(demo, chinese, controller);
     AddDemoMotion(demo, contentRoot);
     AddDemoAudio(demo, contentRoot);
+    AddDemoAds(demo.canvas);
     engine.log().Info("Demo: ready");
     return demo;
 }

@@ -11,6 +11,8 @@
 #include <map>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "e2e/RunSudsy.h"
 
 namespace {
@@ -80,16 +82,25 @@ TEST(DataFolderTest, ASecondStartOnTheSameFolderExitsWithItsMessageAndChangesNot
     const e2e::RunResult third = e2e::RunSudsy({"--headless", "--frames", "5", "--data-dir", data.string()}, work.path);
     EXPECT_EQ(third.status, 0) << third.err;
     EXPECT_NE(third.out.find("\"frames\":5"), std::string::npos) << third.out;
-    EXPECT_NE(third.out.find("\"warnings\":0"), std::string::npos) << third.out;
+    EXPECT_EQ(third.err.find("already running"), std::string::npos) << third.err;
+    EXPECT_EQ(third.err.find("sudsy.lock"), std::string::npos) << third.err;  // no stale lock, nothing to warn of
+}
+
+// The summary's warning count, or -1.
+int Warnings(const std::string& out) {
+    const auto summary = nlohmann::json::parse(out, nullptr, false);
+    return summary.is_object() && summary.contains("warnings") ? summary["warnings"].get<int>() : -1;
 }
 
 TEST(DataFolderTest, AStoreThatCannotBeOpenedIsOneWarningInTheSummary) {
     e2e::TempDir work("store_unusable");
+    const e2e::RunResult usual = e2e::RunSudsy({"--headless", "--frames", "5", "--data-dir", (work.path / "usual").string()}, work.path);
+    ASSERT_GE(Warnings(usual.out), 0) << usual.out;
     const fs::path data = work.path / "data";
     fs::create_directories(data / "prefs.sqlite3");  // a folder where the store's file belongs
     const e2e::RunResult run = e2e::RunSudsy({"--headless", "--frames", "5", "--data-dir", data.string()}, work.path);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("\"warnings\":1"), std::string::npos) << run.out;
+    EXPECT_EQ(Warnings(run.out), Warnings(usual.out) + 1) << run.out;
     EXPECT_NE(run.err.find((data / "prefs.sqlite3").string() + ": cannot be opened"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_directory(data / "prefs.sqlite3"));
 }

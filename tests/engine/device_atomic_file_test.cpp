@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -38,6 +39,18 @@ TEST(AtomicFileTest, WritesAndReplacesWholeLeavingNoTemporaryFile) {
         EXPECT_EQ(back.value, bytes);
         EXPECT_EQ(Folder(folder.Path()), "GameSave1.dat;");
     }
+}
+
+TEST(AtomicFileTest, ALinkAtTheTemporaryNameIsNotWrittenThrough) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "GameSave1.dat", elsewhere = folder.Path() / "elsewhere.txt";
+    { std::ofstream(elsewhere) << "not yours"; }
+    fs::create_symlink(elsewhere, folder.Path() / "GameSave1.dat.tmp");
+    const engine::FileWriteResult written = engine::WriteFileAtomically(file, "new");
+    ASSERT_TRUE(written.Ok()) << written.error;
+    EXPECT_EQ(engine::ReadWholeFile(elsewhere).value, "not yours");
+    EXPECT_EQ(engine::ReadWholeFile(file).value, "new");
+    EXPECT_FALSE(fs::is_symlink(file));
 }
 
 TEST(AtomicFileTest, AFailureNamesTheFileAndLeavesTheTargetAsItWas) {

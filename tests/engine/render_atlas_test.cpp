@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,22 @@ TEST_F(AtlasBuild, AnSvgThatIsCutShortOrGivesNoSizeIsRefusedWithTheReason) {
                              head + R"(<rect width="50" height="50" fill="#00FF00"/></svg >)" + "\n<!-- end -->\n");
     auto atlas = BuildAtlas(ParseAtlasDefinition(R"({"sprites": [{"name": "A", "source": "dressed.svg"}]})", "t"), dir_, 1, "t");
     EXPECT_EQ(atlas->GetSprite("A")->width, 50);
+}
+
+TEST_F(AtlasBuild, ASourceThatIsNoRegularFileIsRefusedUnopened) {
+    // Opening a FIFO for reading would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.svg").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir_ / "folder.svg");
+    for (const char* source : {"fifo.svg", "folder.svg"}) {
+        try {
+            BuildAtlas(ParseAtlasDefinition(std::string(R"({"sprites": [{"name": "A", "source": ")") + source + R"("}]})",
+                                            "t.spriteatlas"),
+                       dir_, 1, "t.spriteatlas");
+            ADD_FAILURE() << source;
+        } catch (const AssetError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("t.spriteatlas: /sprites/0/source '") + source + "': not a regular file");
+        }
+    }
 }
 
 TEST_F(AtlasBuild, AGradientOfOneStopIsThatColourEverywhere) {

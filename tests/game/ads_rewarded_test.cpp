@@ -141,6 +141,9 @@ TEST_F(RewardedTest, AWatchedAdRewardsThenClosesThenLoadsAFreshOne) {
     };
     for (const Line& l : lines) EXPECT_TRUE(Log().Contains(l.level, l.text)) << l.text;
     EXPECT_EQ(Log().Count("New & LoadAd Reward Ad: t-rewarded"), 2);
+    // The ids are logged at error level by design; the run's count of errors counts faults only.
+    EXPECT_EQ(E().log().ErrorCount(), 0);
+    EXPECT_EQ(E().log().ByDesignErrorCount(), 3);
 }
 
 }  // namespace

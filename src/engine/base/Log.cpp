@@ -60,9 +60,18 @@ int CaptureSink::Count(std::string_view text) const {
         std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 
+void Log::ErrorByDesign(std::string_view text) {
+    ++byDesign_;
+    Emit(LogLevel::Error, text);
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     if (level == LogLevel::Error) ++errors_;
     if (level == LogLevel::Warning) ++warnings_;
+    Emit(level, text);
+}
+
+void Log::Emit(LogLevel level, std::string_view text) {
     const int64_t frame = frame_ ? frame_->load(std::memory_order_relaxed) : 0;
     std::lock_guard lock(mutex_);
     for (auto& sink : sinks_) sink->Write(level, frame, text);
@@ -97,5 +106,13 @@ static void WriteCurrent(LogLevel level, std::string_view text) {
 void LogInfo(std::string_view text) { WriteCurrent(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { WriteCurrent(LogLevel::Warning, text); }
 void LogError(std::string_view text) { WriteCurrent(LogLevel::Error, text); }
+
+void LogErrorByDesign(std::string_view text) {
+    if (Log* log = Log::Current()) {
+        log->ErrorByDesign(text);
+    } else {
+        fmt::print(stderr, "[{}] {}\n", LogLevelName(LogLevel::Error), text);
+    }
+}
 
 }  // namespace engine

@@ -75,28 +75,37 @@ public:
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    // An error-level line the game writes by design, not because something failed (the ads
+    // name their ad unit ids so): every sink gets it at error level, but ErrorCount leaves it
+    // out, so a run's count of errors counts faults only.
+    void ErrorByDesign(std::string_view text);
 
     LogSink& AddSink(std::unique_ptr<LogSink> sink);
     void RemoveSink(LogSink* sink);
     void SetFrameSource(const std::atomic<int64_t>* frame) { frame_ = frame; }
     int ErrorCount() const { return errors_.load(); }
     int WarningCount() const { return warnings_.load(); }
+    int ByDesignErrorCount() const { return byDesign_.load(); }
 
     // The log LogInfo/LogWarning/LogError reach: the running engine's, set while it lives.
     static void SetCurrent(Log* log);
     static Log* Current();
 
 private:
+    void Emit(LogLevel level, std::string_view text);
+
     // Recursive: a sink that fails may say so through the log it is part of.
     std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<LogSink>> sinks_;
     const std::atomic<int64_t>* frame_ = nullptr;
     std::atomic<int> errors_{0};
     std::atomic<int> warnings_{0};
+    std::atomic<int> byDesign_{0};
 };
 
 void LogInfo(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
+void LogErrorByDesign(std::string_view text);
 
 }  // namespace engine

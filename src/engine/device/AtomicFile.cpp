@@ -74,7 +74,10 @@ FileWriteResult Commit(const fs::path& target, const fs::path& temp) {
 
 FileWriteResult WriteFileAtomically(const fs::path& target, std::string_view bytes, std::string_view tempSuffix) {
     const fs::path temp = TempFor(target, tempSuffix);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // One left by a crash goes first; the new one is made afresh, so a link or FIFO put at the
+    // temporary name is neither written through nor waited on.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return Failure(target, "creating", temp, errno);
     int err = WriteAll(fd, bytes) ? 0 : errno;
     if (err != 0) ::close(fd);

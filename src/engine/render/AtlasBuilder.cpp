@@ -88,6 +88,19 @@ std::string ReadFile(const std::filesystem::path& path) {
     return ss.str();
 }
 
+// The bytes of a sprite's picture. Only a regular file is opened (a FIFO or device would hold
+// an asset worker for ever), and none past 64 MiB, more than any sprite needs.
+constexpr uintmax_t kMaxPictureBytes = 64u << 20;
+std::string ReadPicture(const std::filesystem::path& path, const std::string& place) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return {};  // refused as missing when measured
+    if (!std::filesystem::is_regular_file(status)) throw AssetError(place + ": not a regular file");
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxPictureBytes)
+        throw AssetError(fmt::format("{}: {} bytes, more than the {} a picture may have", place, size, kMaxPictureBytes));
+    return ReadFile(path);
+}
+
 }  // namespace
 
 RasterImage RasterizeImage(const std::string& bytes, const std::string& extension, float scale, const std::string& file) {
@@ -123,9 +136,9 @@ std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const s
     for (size_t i = 0; i < count; ++i) {
         const auto& e = atlasDef.sprites[i];
         const auto path = folder / e.source;
-        bytes[i] = ReadFile(path);
         extensions[i] = path.extension().string();
         places[i] = fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source);
+        bytes[i] = ReadPicture(path, places[i]);
         const PictureSize size = MeasurePicture(bytes[i], extensions[i], scale, places[i]);
         area += int64_t{size.width + 2 * atlasDef.padding} * (size.height + 2 * atlasDef.padding);
     }

@@ -52,7 +52,10 @@ struct AdNetwork::Card {
     Ref<Node> root;
 };
 
-AdNetwork::AdNetwork(Engine& engine) : engine_(engine), random_(engine.Seed() ^ 0xAD5AD5AD5ull) {}
+// Until it is configured the network knows no ids and refuses every load (code 0, never
+// retried), so a run that never read the settings has no ads rather than endless failures.
+AdNetwork::AdNetwork(Engine& engine)
+    : engine_(engine), random_(engine.Seed() ^ 0xAD5AD5AD5ull), refusal_("the ad network has no settings") {}
 
 AdNetwork::~AdNetwork() = default;
 

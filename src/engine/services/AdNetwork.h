@@ -127,8 +127,7 @@ private:
     bool artLoaded_ = false;
 };
 
-// The engine's ad network (made on first use, with the default behaviour and no ids until
-// configured).
+// The engine's ad network, made on first use: until configured it refuses every load.
 AdNetwork& AdNetworkOf(Engine& engine);
 
 }  // namespace engine

@@ -17,7 +17,7 @@ AdsBanner::AdsBanner() : alive_(std::make_shared<bool>(true)) {}
 AdsBanner::~AdsBanner() { delayset.Dispose(); }
 
 void AdsBanner::TopNewAndLoadAd(const std::string& adUnitID) {
-    engine::LogError(fmt::format("NewTop & LoadBanner Ad:  {}", adUnitID));
+    engine::LogErrorByDesign(fmt::format("NewTop & LoadBanner Ad:  {}", adUnitID));
     CreateTopAds(adUnitID);
     LoadTopBannerAd();
 }

@@ -11,7 +11,7 @@ namespace sudsy {
 AdsInterstitial::AdsInterstitial() : alive_(std::make_shared<bool>(true)) {}
 
 void AdsInterstitial::NewAndLoadAd(const std::string& adUnitId) {
-    engine::LogError("Interstitial adUnitId: " + adUnitId);
+    engine::LogErrorByDesign("Interstitial adUnitId: " + adUnitId);
     Create(adUnitId);
     LoadAd();
 }

@@ -13,7 +13,7 @@ AdsReward::AdsReward() : alive_(std::make_shared<bool>(true)) {}
 AdsReward::~AdsReward() { delayset.Dispose(); }
 
 void AdsReward::NewAndLoadRewardAd(const std::string& adUnitId) {
-    engine::LogError("New & LoadAd Reward Ad: " + adUnitId);
+    engine::LogErrorByDesign("New & LoadAd Reward Ad: " + adUnitId);
     Create(adUnitId);
     LoadAd();
 }
