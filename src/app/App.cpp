@@ -11,9 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/device/AppSettings.h"
+#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/FrameServices.h"
+#include "app/GameRun.h"
+#include "app/TraceSink.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentRoot.h"
 #include "engine/audio/AudioSystem.h"
@@ -119,12 +122,20 @@ void ConfigureAds(engine::Engine& engine, const AppOptions& options, const std::
                                                    contentRoot / "Settings" / "Ads.json", options.adsConfig);
 }
 
-// What the run shows: the demo screen, or (for now) nothing.
+// What the run shows: the engine's demo screen, or the game from its start-up scene.
 void StartContent(engine::Engine& engine, const AppOptions& options) {
     if (options.demo) BuildDemo(engine, ContentRoot(options));
+    else StartGame(engine);
 }
 
-void PrintSummary(engine::Engine& engine, const AppOptions& options) {
+// --autoplay: the bot plays from the first frame on, drawing from a generator of its own.
+std::unique_ptr<AutoPlayer> StartAutoplay(engine::Engine& engine, const AppOptions& options) {
+    if (!options.autoplay || options.demo) return nullptr;
+    return std::make_unique<AutoPlayer>(engine, *options.autoplay, options.seed);
+}
+
+void PrintSummary(engine::Engine& engine, const AppOptions& options, const TraceSink& trace) {
+    const GameSummary game = SummariseGame();
     nlohmann::ordered_json summary;
     summary["frames"] = engine.time().FrameCount() + 1;
     summary["gameSeconds"] = Tidy(engine.time().GameTime());
@@ -132,11 +143,16 @@ void PrintSummary(engine::Engine& engine, const AppOptions& options) {
     summary["seed"] = options.seed;
     summary["errors"] = engine.log().ErrorCount();
     summary["warnings"] = engine.log().WarningCount();
+    summary["stage"] = game.stage;
+    summary["score"] = game.score;
+    summary["blood"] = game.blood;
+    summary["plays"] = game.plays;
+    summary["trace"] = trace.Hex();
     fmt::print("{}\n", summary.dump());
     std::fflush(stdout);
 }
 
-int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::InputScript script) {
+int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::InputScript script, const TraceSink& trace) {
     auto platform = std::make_unique<engine::HeadlessPlatform>(ScreenOf(options));
     engine::HeadlessPlatform& headless = *platform;
     engine.SetPlatform(std::move(platform));
@@ -146,6 +162,7 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     StartContent(engine, options);
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
+    std::unique_ptr<AutoPlayer> bot = StartAutoplay(engine, options);
 
     std::unique_ptr<engine::InputScriptPlayer> player;
     if (!script.events.empty()) {
@@ -157,9 +174,12 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     const int64_t frames = options.frames
                                ? *options.frames
                                : static_cast<int64_t>(std::llround(options.seconds.value_or(10.0) * 60.0));
-    engine.RunFrames(frames);
+    QuitWatch quit(engine);
+    for (int64_t i = 0; i < frames && !quit.ShouldStop(); ++i) engine.RunFrame();
+    // The end of a headless run is the application's quit: the game saves.
+    quit.Finish();
     ReportMissedScreenshots(engine, options, shots->taken);
-    PrintSummary(engine, options);
+    PrintSummary(engine, options, trace);
     return shots->failed > 0 ? kOutputError : 0;
 }
 
@@ -167,7 +187,7 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
 // of real time have passed.
 int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     std::string error;
-    auto platform = engine::SdlPlatform::Create({ScreenOf(options), "Sudsy", false}, error);
+    auto platform = engine::SdlPlatform::Create({ScreenOf(options), "Sudsy", false, options.fps}, error);
     if (!platform) {
         fmt::print(stderr, "sudsy: {}\n", error);
         return kStartError;
@@ -178,14 +198,17 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     StartContent(engine, options);
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
+    std::unique_ptr<AutoPlayer> bot = StartAutoplay(engine, options);
 
     int64_t frames = 0;
-    while (!engine.QuitRequested()) {
+    QuitWatch quit(engine);
+    while (!quit.ShouldStop()) {
         if (options.frames && frames >= *options.frames) break;
         if (options.seconds && engine.time().RealTime() >= *options.seconds) break;
         engine.RunFrame();
         ++frames;
     }
+    quit.Finish();
     ReportMissedScreenshots(engine, options, shots->taken);
     return shots->failed > 0 ? kOutputError : 0;
 }
@@ -197,6 +220,7 @@ std::string UnavailableOption(const AppOptions& o) {
         return fmt::format("--content: {} is not a folder", engine::Quoted(o.contentDir));
     if (!o.scriptFile.empty() && !o.headless) return "--script plays into headless runs only; add --headless";
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
+    if (o.fps && o.headless) return "--fps paces windowed runs only; a headless run has a virtual clock";
     return {};
 }
 
@@ -241,8 +265,10 @@ int Main(int argc, char** argv) {
 
     std::unique_ptr<engine::DataFolderLock> folderLock;  // released only after the engine is gone
     engine::Engine engine({options.seed});
-    if (!SetUpLog(engine, options)) return kUsageError;
     ConfigureDevice(engine, options);
+    auto& trace = static_cast<TraceSink&>(engine.log().AddSink(
+        std::make_unique<TraceSink>(engine.Service<engine::Device>().DataFolder().string())));
+    if (!SetUpLog(engine, options)) return kUsageError;
     folderLock = engine::DataFolderLock::ForRun(engine.Service<engine::Device>().DataFolder(), !options.headless);
     if (!folderLock) return kStartError;
     const std::filesystem::path contentRoot = ContentRoot(options);
@@ -250,7 +276,7 @@ int Main(int argc, char** argv) {
     ApplySettings(engine, contentRoot);
     ConfigureAds(engine, options, contentRoot);
     InstallPersistentServices(engine);
-    if (options.headless) return RunHeadless(engine, options, std::move(script));
+    if (options.headless) return RunHeadless(engine, options, std::move(script), trace);
     return RunWindowed(engine, options);
 }
 

@@ -22,6 +22,7 @@ struct OptionSpec {
     const char* help;
     Apply apply;
     bool repeatable = false;
+    bool valueOptional = false;  // the value may be left out: apply then sees ""
 };
 
 template <class T>
@@ -138,6 +139,14 @@ const std::vector<OptionSpec>& Options() {
              o.seconds = s;
              return std::string();
          }},
+        {"--fps", "N", "windowed: hold N frames a second instead of following the display (0 = uncapped)",
+         [](AppOptions& o, const std::string& v) {
+             int n = 0;
+             if (!ParseNumber(v, n) || n < 0 || n > 10000)
+                 return fmt::format("--fps wants frames a second from 0 (uncapped) to 10000, not {}", engine::Quoted(v));
+             o.fps = n;
+             return std::string();
+         }},
         {"--log", "FILE", "write every log line with its level and frame number to FILE", Text(&AppOptions::logFile, "--log")},
         {"--audio-out", "FILE", "headless: write everything mixed during the run to FILE (WAV, 48 kHz stereo)",
          Text(&AppOptions::audioOut, "--audio-out")},
@@ -151,6 +160,15 @@ const std::vector<OptionSpec>& Options() {
         {"--ads-config", "FILE", "how the ad network behaves: fill rate, latency, errors (see docs/formats.md)",
          Text(&AppOptions::adsConfig, "--ads-config")},
         {"--demo", nullptr, "show the engine's demo screen instead of the game", Flag(&AppOptions::demo)},
+        {"--autoplay", "[SKILL]", "a bot plays, pressing in time with chance SKILL, 0 to 1 (default 0.8)",
+         [](AppOptions& o, const std::string& v) {
+             double skill = kDefaultAutoplaySkill;
+             if (!v.empty() && (!ParseNumber(v, skill) || skill < 0 || skill > 1))
+                 return fmt::format("--autoplay wants a skill from 0 to 1, not {}", engine::Quoted(v));
+             o.autoplay = skill;
+             return std::string();
+         },
+         false, true},
     };
     return options;
 }
@@ -182,7 +200,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
         std::string value;
-        if (spec->valueName) {
+        if (spec->valueOptional) {
+            // Taken only when the next word is not an option of its own.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) value = args[++i];
+        } else if (spec->valueName) {
             if (i + 1 >= args.size()) {
                 result.error = fmt::format("{} needs a value: {} {}", arg, arg, spec->valueName);
                 return result;

@@ -36,13 +36,17 @@ struct AppOptions {
     std::string audioOut;  // headless: WAV file of everything mixed
     std::optional<int64_t> frames;
     std::optional<double> seconds;
+    std::optional<int> fps;  // windowed pacing; unset follows the display, 0 uncapped
     uint64_t seed = 0;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<int> network;  // 0 none, 1 carrier, 2 local network
     // The ad unit ids in use: test or production; unset takes the build's default.
     std::optional<bool> adsProduction;
     std::string adsConfig;  // how the ad network behaves (docs/formats.md)
+    std::optional<double> autoplay;  // a bot plays, with this skill (0..1)
 };
+
+inline constexpr double kDefaultAutoplaySkill = 0.8;
 
 // Production ads unless this is a development build (any build type but Release).
 bool DefaultAdsProduction();

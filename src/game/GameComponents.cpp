@@ -5,12 +5,16 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/assets/AssetComponents.h"
 #include "game/audio/MusicComponents.h"
+#include "game/play/PlayComponents.h"
+#include "game/ui/UIComponents.h"
 
 namespace sudsy {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterAssetComponents(registry);
     RegisterMusicComponents(registry);
+    RegisterPlayComponents(registry);
+    RegisterUIComponents(registry);
 }
 
 }  // namespace sudsy

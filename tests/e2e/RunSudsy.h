@@ -102,4 +102,16 @@ inline RunResult RunSudsyHeldToPermissions(const std::vector<std::string>& args,
     return Collect(raw, work);
 }
 
+// Error lines a run writes at that level by design (the ad clients' announcements and the cat
+// an ad would earn), as the terminal shows them. The summary's "errors" leaves them out.
+inline int ByDesignErrors(const std::string& err) {
+    static const char* const kByDesign[] = {"[error] AdCat ", "[error] New & LoadAd ", "[error] NewTop & LoadBanner Ad:  ",
+                                            "[error] Interstitial adUnitId: "};
+    int count = 0;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        for (const char* prefix : kByDesign) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
 }  // namespace e2e

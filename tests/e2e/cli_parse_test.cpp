@@ -51,6 +51,12 @@ TEST(CommandLine, NothingGivenIsTheWindowedGameWithDefaults) {
     EXPECT_FALSE(sudsy::app::DefaultAdsProduction()) << "tests run a development build: test ads by default";
 }
 
+TEST(CommandLine, FrameRateFollowsTheDisplayUnlessGiven) {
+    EXPECT_FALSE(ParseCommandLine({}).options.fps.has_value());
+    EXPECT_EQ(ParseCommandLine({"--fps", "0"}).options.fps, 0);
+    EXPECT_EQ(ParseCommandLine({"--fps", "30"}).options.fps, 30);
+}
+
 TEST(CommandLine, NetworkNames) {
     const std::pair<const char*, int> cases[] = {{"none", 0}, {"carrier", 1}, {"lan", 2}};
     for (const auto& [name, value] : cases) EXPECT_EQ(ParseCommandLine({"--network", name}).options.network, value);
@@ -88,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--screenshot", "2:"}, "--screenshot wants SECONDS:FILE, such as 2.5:shot.png, not '2:'"},
         Bad{{"--data-dir", ""}, "--data-dir must not be empty"},
         Bad{{"--ads", "live"}, "--ads wants test or production, not 'live'"},
-        Bad{{"--ads-config", ""}, "--ads-config must not be empty"}),
+        Bad{{"--ads-config", ""}, "--ads-config must not be empty"},
+        Bad{{"--fps", "-1"}, "--fps wants frames a second from 0 (uncapped) to 10000, not '-1'"},
+        Bad{{"--fps", "sixty"}, "--fps wants frames a second from 0 (uncapped) to 10000, not 'sixty'"}),
     [](const auto& info) {
         std::string args;
         for (const auto& a : info.param.args) args += (a.empty() ? "empty" : a) + " ";
@@ -100,7 +108,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const char* o : {"--help", "--headless", "--size WxH", "--lang LOCALE", "--data-dir DIR", "--content DIR",
                           "--editor", "--seed N", "--script FILE", "--frames N", "--seconds S", "--log FILE",
                           "--screenshot T:FILE", "--network none|carrier|lan", "--demo", "--ads test|production",
-                          "--ads-config FILE"})
+                          "--ads-config FILE", "--fps N"})
         EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 

@@ -22,14 +22,16 @@ nlohmann::ordered_json Summary(const e2e::RunResult& r) {
 
 TEST(HeadlessRun, PrintsOneSummaryLine) {
     TempDir dir("summary");
-    const auto s = Summary(RunSudsy({"--headless", "--frames", "90", "--seed", "7", "--data-dir", "data"}, dir.path));
+    const auto r = RunSudsy({"--headless", "--frames", "90", "--seed", "7", "--data-dir", "data"}, dir.path);
+    const auto s = Summary(r);
     std::vector<std::string> keys;
     for (const auto& [k, v] : s.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"frames", "gameSeconds", "realSeconds", "seed", "errors", "warnings"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"frames", "gameSeconds", "realSeconds", "seed", "errors", "warnings",
+                                              "stage", "score", "blood", "plays", "trace"}));
     EXPECT_EQ(s["frames"], 90);
     EXPECT_EQ(s["gameSeconds"], 1.5);
     EXPECT_EQ(s["seed"], 7);
-    EXPECT_EQ(s["errors"], 0);
+    EXPECT_EQ(s["errors"], 0) << r.err;
 }
 
 TEST(HeadlessRun, SecondsCountRealTimeAtSixtyFrames) {
@@ -47,11 +49,12 @@ TEST(HeadlessRun, AScriptedQuitEndsTheRunAtItsFrame) {
 TEST(HeadlessRun, LogFileHasLevelFrameAndTextAndTheSummaryCountsIt) {
     TempDir dir("log");
     std::ofstream(dir.path / "click.json") << R"([{"t": 0.25, "click": "Canvas/Nothing"}])";
-    const auto s = Summary(RunSudsy({"--headless", "--frames", "30", "--script", "click.json", "--log", "run.log"}, dir.path));
+    const auto r = RunSudsy({"--headless", "--frames", "30", "--script", "click.json", "--log", "run.log"}, dir.path);
+    const auto s = Summary(r);
     const std::string log = e2e::Slurp(dir.path / "run.log");
     EXPECT_NE(log.find("warning 14 EventSystem: no active node 'Canvas/Nothing' to click\n"), std::string::npos) << log;
     EXPECT_EQ(s["warnings"], 1);
-    EXPECT_EQ(s["errors"], 0);
+    EXPECT_EQ(s["errors"], 0) << r.err;
 }
 
 TEST(HeadlessRun, ABrokenScriptStopsEverythingWithStatusTwo) {

@@ -59,6 +59,13 @@ TEST(WindowRun, TheWindowedLoopRunsItsFramesAndStops) {
     EXPECT_GT(ReadPngSize(dir.path / "w.png").height, 0u);
 }
 
+TEST(WindowRun, AFrameRateIsForWindowedRuns) {
+    TempDir dir("headlessfps");
+    const auto r = RunSudsy({"--headless", "--frames", "2", "--fps", "30"}, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "sudsy: --fps paces windowed runs only; a headless run has a virtual clock\n");
+}
+
 TEST(WindowRun, ScriptsNeedAHeadlessRun) {
     TempDir dir("windowscript");
     std::ofstream(dir.path / "s.json") << "[]";

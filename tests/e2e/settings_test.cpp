@@ -1,7 +1,10 @@
 // Settings/App.json: good values land, bad ones keep their defaults with a message naming the key.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/device/AppSettings.h"
@@ -83,8 +86,14 @@ TEST(AppSettingsRun, ABrokenSettingsFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(dir.path / "content" / "Settings" / "App.json") << R"({"packageId": "x", "reviewStorePage": ""})";
     const auto r = e2e::RunSudsy({"--headless", "--frames", "5", "--content", "content", "--log", "run.log"}, dir.path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("\"errors\":1"), std::string::npos) << r.out;
-    EXPECT_NE(e2e::Slurp(dir.path / "run.log").find("content/Settings/App.json: \"packageId\" must be"), std::string::npos);
+    const std::string log = e2e::Slurp(dir.path / "run.log");
+    EXPECT_NE(log.find("content/Settings/App.json: \"packageId\" must be"), std::string::npos);
+    // The content folder holds nothing else, so the game logs what it misses too; the summary
+    // counts every error line of the log.
+    size_t errors = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) errors += line.rfind("error ", 0) == 0 ? 1 : 0;
+    EXPECT_NE(r.out.find(fmt::format("\"errors\":{}", errors)), std::string::npos) << r.out << log;
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // and every incrementally drawn frame pixel for pixel the frame drawn whole.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderDevice.h"
@@ -136,12 +140,50 @@ struct Played {
 // What changes the scene before frame f is drawn.
 using Step = std::function<void(int f)>;
 
+// Off-screen, or in a window of SDL's dummy video driver drawn by its software renderer (so
+// the window's pixels compare exactly), unpaced.
+enum class Output { Offscreen, Window };
+
+// The window of SDL's dummy driver on the headless platform's clock (1/60 s a frame), so two
+// runs see the same frames.
+class DummyWindow final : public Platform {
+public:
+    static std::unique_ptr<DummyWindow> Open(Vec2 screen) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        std::string error;
+        auto window = SdlPlatform::Create({screen, "test", true, 0}, error);
+        EXPECT_TRUE(window) << error;
+        if (!window) return nullptr;
+        auto self = std::make_unique<DummyWindow>();
+        self->window_ = std::move(window);
+        return self;
+    }
+    bool IsHeadless() const override { return false; }
+    double AdvanceClock(int) override { return 1.0 / 60; }
+    void PollEvents(std::vector<PlatformEvent>& out) override { window_->PollEvents(out); }
+    Vec2 ScreenSize() const override { return window_->ScreenSize(); }
+    SDL_Renderer* WindowRenderer() const override { return window_->WindowRenderer(); }
+    ScreenPlacement WindowPlacement() const override { return window_->WindowPlacement(); }
+    void Present() override { window_->Present(); }
+    SDL_Window* Window() const { return window_->Window(); }
+
+private:
+    std::unique_ptr<SdlPlatform> window_;
+};
+
 // Builds a scene in a fresh engine, then for each frame calls its step and draws.
 Played Play(bool incremental, Vec2 screen, int frames, const std::function<Step(Engine&)>& build,
-            size_t preparedBudget = RenderDevice::kDefaultPreparedBudget) {
+            size_t preparedBudget = RenderDevice::kDefaultPreparedBudget, Output output = Output::Offscreen) {
     Engine engine(EngineConfig{7});
     auto* log = static_cast<CaptureSink*>(&engine.log().AddSink(std::make_unique<CaptureSink>()));
-    static_cast<HeadlessPlatform&>(engine.platform()).SetScreenSize(screen);
+    if (output == Output::Window) {
+        auto window = DummyWindow::Open(screen);
+        if (!window) return {};
+        engine.SetPlatform(std::move(window));
+    } else {
+        static_cast<HeadlessPlatform&>(engine.platform()).SetScreenSize(screen);
+    }
     auto& renderer = engine.Service<Renderer>();
     renderer.SetDrawEveryFrame(true);
     renderer.SetIncrementalDrawing(incremental);
@@ -265,14 +307,71 @@ Step BuildEverything(Engine&) {
 TEST(IncrementalFrames, EveryKindOfChangeDrawsTheFrameAWholeRedrawDraws) {
     // Without room for prepared copies every stretched image is stretched as it is drawn,
     // where clipping it would move its pixels.
-    for (size_t budget : {RenderDevice::kDefaultPreparedBudget, size_t{0}}) {
-        SCOPED_TRACE(budget ? "with prepared copies" : "without prepared copies");
-        const Vec2 screen{360, 640};
-        const Played incremental = Play(true, screen, 72, BuildEverything, budget);
-        const Played whole = Play(false, screen, 72, BuildEverything, budget);
-        EXPECT_EQ(incremental.errors, 0);
-        ExpectSameFrames(incremental, whole);
+    for (Output output : {Output::Offscreen, Output::Window})
+        for (size_t budget : {RenderDevice::kDefaultPreparedBudget, size_t{0}}) {
+            SCOPED_TRACE(output == Output::Window ? "in a window" : "off-screen");
+            SCOPED_TRACE(budget ? "with prepared copies" : "without prepared copies");
+            const Vec2 screen{360, 640};
+            const Played incremental = Play(true, screen, 72, BuildEverything, budget, output);
+            const Played whole = Play(false, screen, 72, BuildEverything, budget, output);
+            EXPECT_EQ(incremental.errors, 0);
+            ExpectSameFrames(incremental, whole);
+        }
+}
+
+TEST(IncrementalFrames, AWindowRedrawsWholeAfterAResizeOrALostTarget) {
+    Engine engine(EngineConfig{7});
+    auto window = DummyWindow::Open({360, 640});
+    ASSERT_TRUE(window);
+    SDL_Window* sdlWindow = window->Window();
+    engine.SetPlatform(std::move(window));
+    auto& renderer = engine.Service<Renderer>();
+    renderer.SetDrawEveryFrame(true);
+    const Step step = BuildEverything(engine);
+    int f = 0;
+    auto frame = [&] {
+        step(f++);
+        engine.RunFrame();
+        return renderer.Stats().whole;
+    };
+    EXPECT_TRUE(frame()) << "the first frame";
+    frame();  // the second changes most of the scene
+    EXPECT_FALSE(frame()) << "then only what changed";
+    const struct {
+        const char* what;
+        std::function<void()> lose;
+    } cases[] = {
+        {"targets reset", [] { SDL_Event e{}; e.type = SDL_RENDER_TARGETS_RESET; SDL_PushEvent(&e); }},
+        {"device reset", [] { SDL_Event e{}; e.type = SDL_RENDER_DEVICE_RESET; SDL_PushEvent(&e); }},
+        {"resized", [sdlWindow] { SDL_SetWindowSize(sdlWindow, 300, 500); }},
+    };
+    for (const auto& c : cases) {
+        c.lose();
+        EXPECT_TRUE(frame()) << c.what;
+        // Kept copies of stretched art are made again over the next frame or two.
+        bool partial = false;
+        for (int i = 0; i < 3 && !partial; ++i) partial = !frame();
+        EXPECT_TRUE(partial) << c.what << ": then only what changed again";
     }
+    // What the window shows is the kept frame, copied to it.
+    int w = 0, h = 0;
+    std::vector<uint32_t> drawn;
+    ASSERT_TRUE(renderer.ReadLastFrame(w, h, drawn));
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(sdlWindow), SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(shown);
+    const Vec2 offset = engine.platform().WindowPlacement().offset;  // letterboxed since the resize
+    const int ox = static_cast<int>(std::lround(offset.x)), oy = static_cast<int>(std::lround(offset.y));
+    ASSERT_LE(ox + w, shown->w);
+    ASSERT_LE(oy + h, shown->h);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t s = static_cast<const uint32_t*>(shown->pixels)[(y + oy) * (shown->pitch / 4) + x + ox];
+            differ += (s & 0xFFFFFFu) != (drawn[static_cast<size_t>(y * w + x)] & 0xFFFFFFu);
+        }
+    SDL_FreeSurface(shown);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(engine.log().ErrorCount(), 0);
 }
 
 TEST(IncrementalFrames, OnlyWhatChangedIsDrawnAgain) {
@@ -332,12 +431,15 @@ Step BuildDemo(Engine& engine) {
 TEST(IncrementalFrames, TheDemoPlayedDrawsTheFramesAWholeRedrawDraws) {
     const Vec2 screen{540, 960};
     const int frames = 250;  // past the hand's first swing, three seconds in
-    const Played incremental = Play(true, screen, frames, BuildDemo);
-    const Played whole = Play(false, screen, frames, BuildDemo);
-    EXPECT_EQ(incremental.errors, 0);
-    for (const char* line : {"Demo: clicks = 2", "Demo: the cat jumps", "Demo: splash"})
-        EXPECT_NE(std::find(incremental.log.begin(), incremental.log.end(), line), incremental.log.end()) << line;
-    ExpectSameFrames(incremental, whole);
+    for (Output output : {Output::Offscreen, Output::Window}) {
+        SCOPED_TRACE(output == Output::Window ? "in a window" : "off-screen");
+        const Played incremental = Play(true, screen, frames, BuildDemo, RenderDevice::kDefaultPreparedBudget, output);
+        const Played whole = Play(false, screen, frames, BuildDemo, RenderDevice::kDefaultPreparedBudget, output);
+        EXPECT_EQ(incremental.errors, 0);
+        for (const char* line : {"Demo: clicks = 2", "Demo: the cat jumps", "Demo: splash"})
+            EXPECT_NE(std::find(incremental.log.begin(), incremental.log.end(), line), incremental.log.end()) << line;
+        ExpectSameFrames(incremental, whole);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -55,7 +56,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         std::string error;
-        platform_ = SdlPlatform::Create({{1080, 1920}, "test", true}, error);
+        platform_ = SdlPlatform::Create({{1080, 1920}, "test", true, std::nullopt}, error);
         ASSERT_TRUE(platform_) << error;
     }
     std::unique_ptr<SdlPlatform> platform_;
@@ -125,11 +126,41 @@ TEST_F(SdlPlatformEvents, MinimisingPausesOnceAndRestoringResumes) {
     EXPECT_EQ(out.type, PlatformEvent::Type::Quit);
 }
 
-TEST_F(SdlPlatformEvents, ClockKeepsTheTargetFrameRate) {
-    platform_->AdvanceClock(0);
+TEST_F(SdlPlatformEvents, StartUpIsNoFramesTime) {
+    SDL_Delay(30);  // start-up between opening the window and the first frame
+    EXPECT_EQ(platform_->AdvanceClock(60), 0.0);
+}
+
+TEST(SdlPlatformClock, AGivenFrameRateIsKeptBySleeping) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::string error;
+    auto platform = SdlPlatform::Create({{1080, 1920}, "test", true, 50}, error);
+    ASSERT_TRUE(platform) << error;
+    EXPECT_FALSE(platform->VSync()) << "a frame rate on the command line replaces the display's pace";
+    platform->AdvanceClock(60);
     double total = 0;
-    for (int i = 0; i < 3; ++i) total += platform_->AdvanceClock(50);
+    for (int i = 0; i < 3; ++i) total += platform->AdvanceClock(60);
     EXPECT_GE(total, 3 * 0.02 - 0.002);  // never early; lateness depends on the machine
+}
+
+TEST(SdlPlatformClock, TheSleepIsAFallbackOrABackstopToVerticalSync) {
+    struct Case {
+        const char* what;
+        std::optional<int> fps;
+        bool vsync;
+        int displayHz, target, cap;
+    };
+    const Case cases[] = {
+        {"no sync: the game's rate", std::nullopt, false, 60, 60, 60},
+        {"sync: a backstop above the display", std::nullopt, true, 60, 60, 75},
+        {"sync at 144 Hz, game asks 60", std::nullopt, true, 144, 60, 75},
+        {"sync, display rate unknown", std::nullopt, true, 0, 60, 75},
+        {"sync, game uncapped: the display's rate", std::nullopt, true, 120, 0, 150},
+        {"given rate", 30, false, 60, 60, 30},
+        {"given uncapped", 0, false, 60, 60, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SdlPlatform::SleepCap(c.fps, c.vsync, c.displayHz, c.target), c.cap) << c.what;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // line breaks and wrapping, drawing kept while nothing changes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -95,6 +98,31 @@ TEST_F(TextRuns, EachCharacterComesFromTheFirstFaceThatHasIt) {
         for (const TextRun& r : SplitRuns(*font, c.text)) faces.push_back(r.face);
         EXPECT_EQ(faces, c.faces) << c.text;
     }
+}
+
+TEST_F(TextRuns, AFaceIsReadWhenATextFirstNeedsIt) {
+    auto font = GameFont("mini-wakuwaku");  // Quicksand, Motoya Maruberi, Droid Sans Fallback
+    for (size_t f = 0; f < font->FaceCount(); ++f) EXPECT_FALSE(font->FaceRead(f)) << "loaded, not read: face " << f;
+    RasterizeText(*font, "Score 120", {});
+    EXPECT_TRUE(font->FaceRead(0));
+    EXPECT_FALSE(font->FaceRead(1));
+    EXPECT_FALSE(font->FaceRead(2)) << "Latin text never reaches the fallback";
+    EXPECT_GT(RasterizeText(*font, "貓咪", {}).width, 0);
+    EXPECT_TRUE(font->FaceRead(2));
+}
+
+TEST_F(TextRuns, AFaceGoneSinceLoadIsAnErrorNotACrash) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("gone-face-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "Face.ttf");
+    FontManifest m = ParseFontManifest(R"({"fonts": {"a": ["Face.ttf"]}})", "m.json");
+    m.searchPaths = {dir.string()};
+    auto font = LoadManifestFont(m, "a", "m.json");
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(RasterizeText(*font, "Score", {}).width, 0);
+    EXPECT_EQ(E().log().ErrorCount(), 1);
+    RasterizeText(*font, "Again", {});
+    EXPECT_EQ(E().log().ErrorCount(), 1) << "said once";
 }
 
 TEST_F(TextRuns, MixedLanguagesDrawWithoutMissingGlyphs) {

@@ -428,20 +428,44 @@ struct Parser {
             const std::string& key = it.key();
             const std::string at = At(where, key);
             if (key == "name") {
-                if (it->is_string()) desc.name = it->get<std::string>();
-                else Problem(at, "'name' should be a text");
+                if (it->is_string()) {
+                    desc.name = it->get<std::string>();
+                    desc.given |= NodeDesc::kName;
+                } else {
+                    Problem(at, "'name' should be a text");
+                }
             } else if (key == "active") {
-                if (it->is_boolean()) desc.active = it->get<bool>();
-                else Problem(at, "'active' should be true or false (left at true)");
+                if (it->is_boolean()) {
+                    desc.active = it->get<bool>();
+                    desc.given |= NodeDesc::kActive;
+                } else {
+                    Problem(at, "'active' should be true or false (left at true)");
+                }
             } else if (key == "position") {
                 desc.position = VectorMember(j, "position", desc.position, where);
+                desc.given |= NodeDesc::kPosition;
             } else if (key == "rotation") {
-                if (it->is_number()) desc.rotation = ToFloat(*it);
-                else Problem(at, "'rotation' should be a number of degrees (left at 0)");
+                if (it->is_number()) {
+                    desc.rotation = ToFloat(*it);
+                    desc.given |= NodeDesc::kRotation;
+                } else {
+                    Problem(at, "'rotation' should be a number of degrees (left at 0)");
+                }
             } else if (key == "scale") {
                 desc.scale = VectorMember(j, "scale", desc.scale, where);
+                desc.given |= NodeDesc::kScale;
             } else if (key == "rect") {
                 desc.rect = Rect(*it, at);
+                desc.given |= NodeDesc::kRect;
+            } else if (key == "template") {
+                auto a = it->is_object() ? it->find("asset") : it->end();
+                if (!it->is_object() || a == it->end() || !a->is_string() || a->get<std::string>().empty() ||
+                    it->size() != 1) {
+                    Problem(at, "'template' should be {\"asset\": \"<address of a .prefab>\"} (an empty node is used)");
+                    continue;
+                }
+                desc.templateAddress = a->get<std::string>();
+                if (seen.insert(desc.templateAddress).second) dependencies.push_back({desc.templateAddress, At(at, "asset")});
             } else if (key == "components") {
                 if (!it->is_array()) {
                     Problem(at, "'components' should be a list (left out)");

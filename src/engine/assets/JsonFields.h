@@ -49,6 +49,11 @@ struct ComponentDesc {
 };
 
 struct NodeDesc {
+    // An instance of another template: its address, and which of the members below were given
+    // (those replace the template root's own; components and children are added to it).
+    std::string templateAddress;
+    enum Given : unsigned { kName = 1, kActive = 2, kPosition = 4, kRotation = 8, kScale = 16, kRect = 32 };
+    unsigned given = 0;
     std::string name;
     bool active = true;
     Vec3 position{};

@@ -28,11 +28,7 @@ public:
     // Builds every root in the staging scene and binds all fields; nothing has woken yet.
     std::vector<Node*> Build(bool scene) {
         Scene& staging = Engine::Current().scenes().StagingScene();
-        for (const NodeDesc& desc : tree_.roots) {
-            Node* root = Node::CreateIn(desc.name, staging);
-            Fill(*root, desc);
-            roots_.push_back(root);
-        }
+        for (const NodeDesc& desc : tree_.roots) roots_.push_back(Make(desc, nullptr, staging));
         if (scene) {
             context_.findNode = [this](std::string_view path) { return FindInScene(path); };
         } else {
@@ -44,12 +40,48 @@ public:
     }
 
 private:
+    // A node of the file (under `parent`, or a root of the staging scene), or an instance of
+    // the template it names.
+    Node* Make(const NodeDesc& desc, Node* parent, Scene& staging) {
+        if (!desc.templateAddress.empty()) return MakeInstance(desc, parent, staging);
+        Node* node = parent ? Node::Create(desc.name, parent) : Node::CreateIn(desc.name, staging);
+        Place(*node, desc, ~0u);
+        Fill(*node, desc);
+        return node;
+    }
+
+    void Place(Node& node, const NodeDesc& desc, unsigned given) {
+        if (given & NodeDesc::kName) node.SetName(desc.name);
+        if (given & NodeDesc::kPosition) node.SetLocalPosition(desc.position);
+        if (given & NodeDesc::kRotation) node.SetLocalRotation(desc.rotation);
+        if (given & NodeDesc::kScale) node.SetLocalScale(desc.scale);
+        if ((given & NodeDesc::kRect) && desc.rect) node.AddRect() = *desc.rect;
+        if (given & NodeDesc::kActive) node.SetActive(desc.active);
+    }
+
+    // The nested template is made on its own (its fields bound against its own tree), then its
+    // root takes the members this file gives and the components and children it adds.
+    Node* MakeInstance(const NodeDesc& desc, Node* parent, Scene& staging) {
+        const NodeTemplate* nested = nullptr;
+        if (context_.assets) {
+            auto it = context_.assets->find(desc.templateAddress);
+            if (it != context_.assets->end()) nested = dynamic_cast<const NodeTemplate*>(it->second.get());
+        }
+        Node* root = nullptr;
+        if (nested) {
+            root = nested->BuildDetached();
+            if (parent) root->SetParent(parent, false);
+        } else {
+            LogError(fmt::format("{}: {}: '{}' is not a loaded template (an empty node is used)", context_.file,
+                                 desc.where.empty() ? "/" : desc.where, desc.templateAddress));
+            root = parent ? Node::Create(desc.name, parent) : Node::CreateIn(desc.name, staging);
+        }
+        Place(*root, desc, nested ? desc.given : ~0u);
+        Fill(*root, desc);
+        return root;
+    }
+
     void Fill(Node& node, const NodeDesc& desc) {
-        node.SetLocalPosition(desc.position);
-        node.SetLocalRotation(desc.rotation);
-        node.SetLocalScale(desc.scale);
-        if (desc.rect) node.AddRect() = *desc.rect;
-        if (!desc.active) node.SetActive(false);
         for (const ComponentDesc& c : desc.components) {
             std::unique_ptr<Component> component = registry_.Create(c.type);
             if (!component) {
@@ -62,7 +94,8 @@ private:
             created_.emplace_back(&added, &c);
             types_.emplace(&added, c.type);
         }
-        for (const NodeDesc& child : desc.children) Fill(*Node::Create(child.name, &node), child);
+        Scene& staging = Engine::Current().scenes().StagingScene();
+        for (const NodeDesc& child : desc.children) Make(child, &node, staging);
     }
 
     void Bind(Component& component, const ComponentDesc& desc) {
@@ -101,6 +134,12 @@ private:
 };
 
 }  // namespace
+
+Node* NodeTemplate::BuildDetached() const {
+    TreeBuilder builder(tree_, Address(), !reported_);
+    reported_ = true;
+    return builder.Build(false).front();
+}
 
 Node* NodeTemplate::Instantiate(Node* parent) const {
     if (!parent) return InstantiateIn(Engine::Current().scenes().ActiveScene());

@@ -31,6 +31,10 @@ public:
     // A new instance as a root of `scene` (a scene being built stays asleep until it loads).
     Node* InstantiateIn(Scene& scene) const;
 
+    // A new instance, bound and asleep, as a root of the staging scene (for instances nested
+    // in other templates and scenes, which attach it themselves).
+    Node* BuildDetached() const;
+
     const NodeDesc& Root() const { return tree_.roots.front(); }
     const AssetRefs& Dependencies() const { return tree_.assets; }
 

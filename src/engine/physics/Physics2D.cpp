@@ -36,7 +36,11 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
         Collider2D* collider = nullptr;
         b2Body* body = nullptr;
         b2Fixture* fixture = nullptr;
-        b2Vec2 shape[4]{};  // last polygon given to Box2D, relative to the body
+        // Last polygon given to Box2D, relative to the body. b2Vec2's constructor leaves it
+        // unset, so `shaped` says whether it holds anything: a slot reused for a collider of the
+        // same outline (a node switched off and on) would otherwise keep the placeholder box.
+        b2Vec2 shape[4];
+        bool shaped = false;
         bool enabled = true;
     };
     struct Message {
@@ -128,9 +132,10 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
             b2Vec2 rel[4];
             for (int i = 0; i < 4; ++i) rel[i].Set(shape.points[i].x - origin.x, shape.points[i].y - origin.y);
             ok = !Degenerate(rel);
-            if (ok && !SameShape(rel, s.shape)) {
+            if (ok && (!s.shaped || !SameShape(rel, s.shape))) {
                 SetQuad(*static_cast<b2PolygonShape*>(s.fixture->GetShape()), rel);
                 for (int i = 0; i < 4; ++i) s.shape[i] = rel[i];
+                s.shaped = true;
             }
         }
         if (ok != s.enabled) {

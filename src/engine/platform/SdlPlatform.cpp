@@ -70,13 +70,22 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;  // the destructor quits the subsystem
     }
-    p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+    // A frame rate asked for on the command line replaces the display's pace.
+    const Uint32 sync = config.fps ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | sync);
+    if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE | sync);
     if (!p->renderer_) {
         error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
         return nullptr;
     }
-    p->lastCounter_ = SDL_GetPerformanceCounter();
+    SDL_RenderSetVSync(p->renderer_, config.fps ? 0 : 1);
+    SDL_RendererInfo info;
+    p->vsync_ = SDL_GetRendererInfo(p->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(p->window_);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        p->displayHz_ = mode.refresh_rate;
+    p->fps_ = config.fps;
     return p;
 }
 
@@ -106,10 +115,25 @@ Vec2 SdlPlatform::MapWindowPoint(float x, float y) const {
     return WindowToScreen({x, y}, WindowPoints(), OutputPixels(), screen_);
 }
 
+int SdlPlatform::SleepCap(std::optional<int> fps, bool vsync, int displayHz, int targetFrameRate) {
+    if (fps) return std::max(0, *fps);
+    if (!vsync) return std::max(0, targetFrameRate);
+    const int display = displayHz > 0 ? displayHz : 60;
+    const int rate = targetFrameRate > 0 ? std::min(targetFrameRate, display) : display;
+    return rate + rate / 4;
+}
+
 double SdlPlatform::AdvanceClock(int targetFrameRate) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (targetFrameRate > 0) {
-        const double target = 1.0 / targetFrameRate;
+    if (!clockStarted_) {
+        // Whatever start-up cost, it is not play time.
+        clockStarted_ = true;
+        lastCounter_ = SDL_GetPerformanceCounter();
+        return 0;
+    }
+    const int cap = SleepCap(fps_, vsync_, displayHz_, targetFrameRate);
+    if (cap > 0) {
+        const double target = 1.0 / cap;
         for (;;) {
             const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / frequency;
             const double left = target - elapsed;

@@ -1,7 +1,9 @@
 #pragma once
 // The windowed backend: an SDL2 window in portrait (the game's screen scaled to fit the display,
 // letterboxed when the window's shape differs), its GPU renderer, input and window events, and
-// pacing to the target frame rate.
+// pacing: the display's vertical sync when the renderer offers it, else a sleep to the target
+// frame rate. Start-up is never a frame's time: the first frame's clock starts at the first
+// frame.
 //
 // Pointer positions reach the game in its screen pixels whatever the window's size or the
 // display's pixel density. Touch and mouse are never delivered twice: SDL is told not to make
@@ -9,6 +11,7 @@
 // touch id are dropped. Escape and the Android back key both arrive as Key::Escape.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Platform.h"
@@ -23,6 +26,9 @@ struct SdlPlatformConfig {
     Vec2 screenSize{1080, 1920};  // the screen the game sees, in pixels
     std::string title = "Sudsy";
     bool hidden = false;          // no window on the desktop (tests under a virtual display)
+    // Frames a second, for measuring and slow machines: unset follows the display (vertical sync
+    // when the renderer offers it, else a sleep to the game's target frame rate); 0 uncapped.
+    std::optional<int> fps;
 };
 
 class SdlPlatform final : public Platform {
@@ -43,6 +49,12 @@ public:
     ScreenPlacement WindowPlacement() const override { return Fit(OutputPixels(), screen_); }
     void Present() override;
     SDL_Window* Window() const { return window_; }
+    // Whether presenting waits for the display's vertical sync.
+    bool VSync() const { return vsync_; }
+    // The frame rate AdvanceClock sleeps to when asked for `targetFrameRate`: with vertical
+    // sync a little above the display's rate, a backstop in case the sync does not wait; 0
+    // for none.
+    static int SleepCap(std::optional<int> fps, bool vsync, int displayHz, int targetFrameRate);
 
     // Translates one SDL event; false when the game does not see it.
     bool Translate(const SDL_Event& event, PlatformEvent& out);
@@ -66,6 +78,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     Vec2 screen_{1080, 1920};
     uint64_t lastCounter_ = 0;
+    bool clockStarted_ = false;  // the first frame's clock starts at the first frame
+    std::optional<int> fps_;
+    bool vsync_ = false;
+    int displayHz_ = 60;
     bool paused_ = false;
 };
 

@@ -16,6 +16,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/render/PictureSize.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/SvgStops.h"
 #include "engine/render/Texture.h"
 
@@ -147,7 +148,7 @@ std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const s
                                      kMaxAtlasSide));
     std::vector<RasterImage> images(count);
     const std::function<void(size_t)> rasterise = [&](size_t i) {
-        images[i] = RasterizeImage(bytes[i], extensions[i], scale, places[i]);
+        images[i] = RasterizeCached(bytes[i], extensions[i], scale, places[i]);
         std::string().swap(bytes[i]);
     };
     if (forEach)

@@ -1,7 +1,8 @@
 #pragma once
 // Sprite atlases (.spriteatlas): a JSON list of sprites, each with its SVG or PNG source (a
 // path below the atlas's folder) and pivot. At load every source is rasterised - SVG at the
-// display's scale, so art stays sharp on every screen - and packed into one texture.
+// display's scale, so art stays sharp on every screen, or read back from the raster cache
+// (RasterCache.h) when an earlier run drew it - and packed into one texture.
 // Documented in docs/formats.md. Runs on a worker thread: touches no engine state.
 #include <filesystem>
 #include <functional>

@@ -20,7 +20,68 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer), genera
     if (!renderer_) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    targetsOffered_ = known && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    SDL_AddEventWatch(&RenderDevice::WatchEvents, this);
+}
+
+int RenderDevice::WatchEvents(void* device, SDL_Event* event) {
+    auto* self = static_cast<RenderDevice*>(device);
+    if (event->type == SDL_RENDER_TARGETS_RESET) self->targetsLost_.store(true);
+    if (event->type == SDL_RENDER_DEVICE_RESET) {
+        self->targetsLost_.store(true);
+        self->deviceLost_.store(true);
+    }
+    return 1;
+}
+
+bool RenderDevice::BindTarget() {
+    if (!targetsOffered_ || output_.Empty()) return false;
+    if (target_ && (targetWidth_ != output_.x1 || targetHeight_ != output_.y1)) DropTarget();
+    if (!target_) {
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, output_.x1, output_.y1);
+        if (!target_) {
+            targetsOffered_ = false;  // not asked again every frame
+            return false;
+        }
+        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);  // copied pixel for pixel
+        targetWidth_ = output_.x1;
+        targetHeight_ = output_.y1;
+        shown_ = false;
+    }
+    if (SDL_SetRenderTarget(renderer_, target_) != 0) {
+        DropTarget();
+        return false;
+    }
+    return true;
+}
+
+void RenderDevice::DropTarget() {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    targetWidth_ = targetHeight_ = 0;
+    shown_ = false;
+}
+
+void RenderDevice::ForgetUploads() {
+    for (auto& [key, copy] : stretched_) SDL_DestroyTexture(copy.handle);
+    stretched_.clear();
+    stretchRequests_.clear();
+    preparedBytes_ = 0;
+    for (auto& [key, upload] : uploads_) {
+        if (auto tex = upload.texture.lock()) {
+            if (tex->backendGeneration == generation_) {
+                tex->backendHandle = nullptr;
+                tex->backendGeneration = 0;
+            }
+        }
+        SDL_DestroyTexture(upload.handle);
+    }
+    uploads_.clear();
+    shownDraws_.clear();
+    shown_ = false;
 }
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height) {
@@ -40,16 +101,9 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int heigh
 }
 
 RenderDevice::~RenderDevice() {
-    for (auto& [key, copy] : stretched_) SDL_DestroyTexture(copy.handle);
-    for (auto& [key, upload] : uploads_) {
-        if (auto tex = upload.texture.lock()) {
-            if (tex->backendGeneration == generation_) {
-                tex->backendHandle = nullptr;
-                tex->backendGeneration = 0;
-            }
-        }
-        SDL_DestroyTexture(upload.handle);
-    }
+    if (renderer_) SDL_DelEventWatch(&RenderDevice::WatchEvents, this);
+    ForgetUploads();
+    DropTarget();
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -199,8 +253,13 @@ bool RenderDevice::ReadScreen(int& width, int& height, std::vector<uint32_t>& rg
     width = area.w;
     height = area.h;
     rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    // The kept frame is what was shown; read it, not a back buffer that a present may have
+    // emptied.
+    const bool fromTarget = throughTarget_ && target_ && SDL_SetRenderTarget(renderer_, target_) == 0;
     SDL_RenderFlush(renderer_);
-    return SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    const bool read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    if (fromTarget) SDL_SetRenderTarget(renderer_, nullptr);
+    return read;
 }
 
 }  // namespace engine

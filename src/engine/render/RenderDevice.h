@@ -4,10 +4,13 @@
 // Uploads textures on first use and keeps them while their Texture lives.
 //
 // A frame is Clear, the draws, then Finish. The draws are collected and issued at Finish. An
-// off-screen surface keeps its pixels between frames, so there Finish draws again only where
-// this frame's draws differ from the last one's (a full redraw on the first frame, after a
-// change of background or placement, or when most of the screen changed).
+// off-screen surface keeps its pixels between frames, and so does the texture a window's frame
+// is drawn into before it is copied to the screen (a window's back buffer does not), so Finish
+// draws again only where this frame's draws differ from the last one's: whole on the first
+// frame, after a change of background, placement or output size, when the renderer lost its
+// targets, or when most of the screen changed.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +27,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Color;
+union SDL_Event;
 
 namespace engine {
 
@@ -63,8 +67,8 @@ public:
     // Issues the frame's draws. ReadScreen finishes a frame left open.
     void Finish();
 
-    // Whether an off-screen surface redraws only what changed (on by default); off, every
-    // frame is drawn whole.
+    // Whether frames are redrawn only where they changed (on by default); off, every frame is
+    // drawn whole.
     void SetIncremental(bool on) { incremental_ = on; }
     bool Incremental() const { return incremental_; }
     struct FinishStats {
@@ -81,6 +85,9 @@ public:
 
     // The game's screen as shown, RGBA rows top first (0xAABBGGRR in memory order R,G,B,A).
     bool ReadScreen(int& width, int& height, std::vector<uint32_t>& rgba);
+    // Window only: whether the last frame went through the kept frame texture (false when the
+    // renderer cannot draw into textures and frames are drawn whole straight to the screen).
+    bool DrawsThroughTarget() const { return throughTarget_; }
     // Quads drawn since the last Clear (for benchmarks and tests).
     int QuadCount() const { return quads_; }
     // Frees uploads whose Texture has gone.
@@ -93,7 +100,14 @@ private:
     void Issue(const DrawCommand& command, const PixelBox& area);
     void DrawWhole();
     void DrawChanged(const DirtyRegion& region);
-    bool KeepsPixels() const { return surface_ != nullptr; }
+    bool KeepsPixels() const { return surface_ != nullptr || throughTarget_; }
+    // Window only: binds the kept frame texture (made again at a new output size or after a
+    // lost target); false to draw straight to the screen.
+    bool BindTarget();
+    void DropTarget();
+    // After the renderer lost its device every upload has to be made again.
+    void ForgetUploads();
+    static int WatchEvents(void* device, SDL_Event* event);
     SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
     // Whether every pixel of the rectangle is opaque (asked once per rectangle).
     bool RegionOpaque(const Texture& texture, const SDL_Rect& rect);
@@ -114,6 +128,14 @@ private:
     int64_t frame_ = 0;
     bool software_ = false;
     bool incremental_ = true;
+    // Window only: the frame kept between frames, in the renderer's output size.
+    SDL_Texture* target_ = nullptr;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    bool targetsOffered_ = false;
+    bool throughTarget_ = false;
+    // Set from SDL's event watch when the renderer lost its targets or its whole device.
+    std::atomic<bool> targetsLost_{false};
+    std::atomic<bool> deviceLost_{false};
 
     // This frame's draws and the last finished frame's, as drawn on the surface now.
     std::vector<DrawCommand> frameDraws_;

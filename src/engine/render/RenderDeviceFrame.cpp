@@ -54,6 +54,9 @@ void RenderDevice::Clear(Color color) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     output_ = {0, 0, w, h};
     frameDraws_.clear();
+    // Before this frame's draws take any upload: what a lost device held is gone.
+    if (targetsLost_.exchange(false)) DropTarget();
+    if (deviceLost_.exchange(false)) ForgetUploads();
     clipped_ = false;
     open_ = true;
     ++frame_;
@@ -103,7 +106,9 @@ void RenderDevice::DrawChanged(const DirtyRegion& region) {
 void RenderDevice::Finish() {
     if (!open_) return;
     open_ = false;
-    // Only an off-screen surface is known to keep its pixels; a window's back buffer is not.
+    // A window's back buffer is not known to keep its pixels: its frame is drawn into a kept
+    // texture, then copied to the screen.
+    throughTarget_ = !surface_ && BindTarget();
     const bool same = KeepsPixels() && incremental_ && shown_ && background_ == shownBackground_ &&
                       screen_.x == shownScreen_.x && screen_.y == shownScreen_.y && scale_ == shownScale_ &&
                       offset_.x == shownOffset_.x && offset_.y == shownOffset_.y;
@@ -120,6 +125,10 @@ void RenderDevice::Finish() {
     else
         DrawChanged(dirty_);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (throughTarget_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
     std::swap(shownDraws_, frameDraws_);
     frameDraws_.clear();  // lets go of the textures only the frame before needed
     if (!KeepsPixels()) shownDraws_.clear();  // nothing to compare with: keep no textures alive
@@ -192,7 +201,7 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
             }
             out.clipSensitive = out.kind == DrawCommand::Kind::Copy && !out.wholeHandle && scaled;
         }
-    } else if (handle && rectangle && KeepsPixels()) {
+    } else if (handle && rectangle && surface_) {
         // A turned rectangle on our own surface: drawn in one pass by our helper (SDL's software
         // rotation makes two temporary images every time).
         out.kind = DrawCommand::Kind::Turned;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <initializer_list>
 #include <system_error>
@@ -81,6 +82,10 @@ RenderDevice* Renderer::WindowDevice() {
     if (native != windowRenderer_) {
         window_ = native ? std::make_unique<RenderDevice>(native) : nullptr;
         windowRenderer_ = native;
+        if (window_) {
+            window_->SetIncremental(incremental_);
+            window_->SetPreparedBudget(preparedBudget_);
+        }
     }
     if (!window_) return nullptr;
     const ScreenPlacement placement = platform.WindowPlacement();
@@ -110,11 +115,13 @@ RenderDevice* Renderer::ActiveDevice() {
 void Renderer::SetIncrementalDrawing(bool on) {
     incremental_ = on;
     if (offscreen_) offscreen_->SetIncremental(on);
+    if (window_) window_->SetIncremental(on);
 }
 
 void Renderer::SetPreparedBudget(size_t bytes) {
     preparedBudget_ = bytes;
     if (offscreen_) offscreen_->SetPreparedBudget(bytes);
+    if (window_) window_->SetPreparedBudget(bytes);
 }
 
 void Renderer::OnRender() {
@@ -159,6 +166,15 @@ void Renderer::Draw(RenderDevice& device) {
     Collect();
     const Vec2 screen = device.ScreenSize();
     device.Clear(camera_ ? camera_->BackgroundColor() : Color::Black());
+    // Few canvases: an insertion sort keeps equals in hierarchy order without allocating.
+    for (size_t i = 1; i < overlays_.size(); ++i)
+        for (size_t j = i; j > 0 && overlays_[j - 1]->ScreenSortingOrder() > overlays_[j]->ScreenSortingOrder(); --j)
+            std::swap(overlays_[j - 1], overlays_[j]);
+    // Root canvases sorted below 0 are backdrops: drawn before the world, which goes over them.
+    size_t behind = 0;
+    while (behind < overlays_.size() && overlays_[behind]->ScreenSortingOrder() < 0)
+        overlays_[behind++]->DrawScreen(device, screen);
+    device.SetClip(std::nullopt);
     if (camera_) {
         quads_.clear();
         for (const IWorldDrawable* d : drawables_) d->CollectWorldQuads(quads_);
@@ -182,11 +198,7 @@ void Renderer::Draw(RenderDevice& device) {
             device.DrawQuad(s.texture, {s.x, s.y, s.width, s.height}, corners, q.color);
         }
     }
-    // Few canvases: an insertion sort keeps equals in hierarchy order without allocating.
-    for (size_t i = 1; i < overlays_.size(); ++i)
-        for (size_t j = i; j > 0 && overlays_[j - 1]->ScreenSortingOrder() > overlays_[j]->ScreenSortingOrder(); --j)
-            std::swap(overlays_[j - 1], overlays_[j]);
-    for (IScreenDrawable* overlay : overlays_) overlay->DrawScreen(device, screen);
+    for (size_t i = behind; i < overlays_.size(); ++i) overlays_[i]->DrawScreen(device, screen);
     device.SetClip(std::nullopt);
     device.Finish();
     ++stats_.framesDrawn;
@@ -219,7 +231,13 @@ void Renderer::OnCapture() {
 }
 
 void Renderer::OnPresent() {
-    if (drewThisFrame_ && engine_.platform().WindowRenderer()) engine_.platform().Present();
+    if (!drewThisFrame_ || !engine_.platform().WindowRenderer()) return;
+    engine_.platform().Present();
+    if (presentedAny_) return;
+    presentedAny_ = true;
+    // On the clock a launcher reads too, so start-up can be timed from outside.
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    engine_.log().Info(fmt::format("Renderer: first frame presented at {:.4f} s on the monotonic clock", now));
 }
 
 }  // namespace engine

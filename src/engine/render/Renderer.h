@@ -82,6 +82,7 @@ private:
     uint64_t platformReplacingId_ = 0;
     bool drawEveryFrame_ = false;
     bool incremental_ = true;
+    bool presentedAny_ = false;
     size_t preparedBudget_;
     bool drewThisFrame_ = false;
     struct Pending {

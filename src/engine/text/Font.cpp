@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -16,7 +20,23 @@ bool EnsureTtf() {
 
 }  // namespace
 
-Font::Font(std::vector<Face> faces) : faces_(std::move(faces)) {}
+std::shared_ptr<const std::string> ReadFontFile(const std::string& file) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::weak_ptr<const std::string>> cache;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[file];
+    if (auto bytes = slot.lock()) return bytes;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (!in.good() && !in.eof()) return nullptr;
+    auto bytes = std::make_shared<const std::string>(ss.str());
+    slot = bytes;
+    return bytes;
+}
+
+Font::Font(std::vector<Face> faces) : faces_(std::move(faces)), unreadable_(faces_.size(), false) {}
 
 Font::~Font() {
     for (auto& [key, font] : open_)
@@ -28,7 +48,17 @@ _TTF_Font* Font::FaceAt(size_t face, int pixelSize) {
     const uint64_t key = (static_cast<uint64_t>(face) << 32) | static_cast<uint32_t>(pixelSize);
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     TTF_Font* font = nullptr;
-    const auto& bytes = faces_[face].bytes;
+    auto& bytes = faces_[face].bytes;
+    if (unreadable_[face]) return nullptr;  // said already
+    if (!bytes) {
+        bytes = ReadFontFile(faces_[face].file);
+        if (!bytes || bytes->empty()) {
+            unreadable_[face] = true;
+            if (Engine* e = Engine::TryCurrent())
+                e->log().Error(fmt::format("Font '{}': cannot read face '{}'", Name(), faces_[face].file));
+            return open_[key] = nullptr;
+        }
+    }
     if (EnsureTtf() && bytes && !bytes->empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         font = TTF_OpenFontRW(rw, 1, pixelSize);

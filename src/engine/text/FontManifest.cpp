@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -21,22 +23,6 @@ using nlohmann::json;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& place, const std::string& what) {
     throw AssetError(fmt::format("{}: {}: {}", file, place, what));
-}
-
-// Faces are large (the CJK face is 4 MB) and shared by several fonts: read each once while used.
-std::shared_ptr<const std::string> ReadFace(const std::filesystem::path& file) {
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::weak_ptr<const std::string>> cache;
-    std::lock_guard lock(mutex);
-    auto& slot = cache[file.string()];
-    if (auto bytes = slot.lock()) return bytes;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto bytes = std::make_shared<const std::string>(ss.str());
-    slot = bytes;
-    return bytes;
 }
 
 }  // namespace
@@ -110,20 +96,19 @@ std::shared_ptr<Font> LoadManifestFont(const FontManifest& manifest, const std::
     const auto folders = FontSearchFolders(manifest);
     std::vector<Font::Face> faces;
     for (size_t i = 0; i < chain->faces.size(); ++i) {
-        std::shared_ptr<const std::string> bytes;
+        // Found now, read when a text first needs it.
         std::filesystem::path found;
         for (const auto& folder : folders) {
             const auto candidate = folder / chain->faces[i];
             std::error_code ec;
-            if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-            bytes = ReadFace(candidate);
+            if (!std::filesystem::is_regular_file(candidate, ec) || ::access(candidate.c_str(), R_OK) != 0) continue;
             found = candidate;
-            if (bytes) break;
+            break;
         }
-        if (!bytes)
+        if (found.empty())
             Fail(file, fmt::format("/fonts/{}/{}", entry, i),
                  "face '" + chain->faces[i] + "' is not installed (see the font packages in scripts/packages.txt)");
-        faces.push_back({found.string(), std::move(bytes)});
+        faces.push_back({found.string(), nullptr});
     }
     return std::make_shared<Font>(std::move(faces));
 }

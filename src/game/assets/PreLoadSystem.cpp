@@ -27,6 +27,18 @@ ClassLevel<int>& GroupPreloads() {
     return count;
 }
 
+// The groups of the current round and whether each has finished, in the order begun.
+ClassLevel<std::vector<std::pair<eBundle, bool>>>& RoundGroups() {
+    static ClassLevel<std::vector<std::pair<eBundle, bool>>> groups({});
+    return groups;
+}
+
+engine::Task<void> Tracked(eBundle group, engine::Task<void> load) {
+    co_await load;
+    for (auto& [g, done] : RoundGroups().Get())
+        if (g == group) done = true;
+}
+
 // The eighteen group preloads, all begun at once in this order. Animator is not preloaded:
 // its templates load when first asked for.
 std::vector<engine::Task<void>> BeginGroupPreloads() {
@@ -46,7 +58,18 @@ std::vector<engine::Task<void>> BeginGroupPreloads() {
     loads.push_back(RS::asyncPreLoadAllAsset<engine::Font>(eBundle::Font));
     loads.push_back(RS::asyncPreLoadAllAsset<engine::Font>(eBundle::TMFont));
     GroupPreloads().Set(GroupPreloads().Get() + static_cast<int>(loads.size()));
-    return loads;
+    static constexpr eBundle kOrder[] = {eBundle::Game, eBundle::Cat, eBundle::Hand, eBundle::Bubble, eBundle::UI,
+                                         eBundle::Element, eBundle::Particle, eBundle::CatAtlas,
+                                         eBundle::BackgroundAtlas, eBundle::HumanAtlas, eBundle::ResultSpriteAtlas,
+                                         eBundle::LocalizationAtlas, eBundle::Table, eBundle::ScriptableObject,
+                                         eBundle::BGM, eBundle::Sound, eBundle::Font, eBundle::TMFont};
+    auto& round = RoundGroups().Get();
+    round.clear();
+    for (eBundle g : kOrder) round.emplace_back(g, false);
+    std::vector<engine::Task<void>> tracked;
+    tracked.reserve(loads.size());
+    for (size_t i = 0; i < loads.size(); ++i) tracked.push_back(Tracked(kOrder[i], std::move(loads[i])));
+    return tracked;
 }
 
 }  // namespace
@@ -54,6 +77,24 @@ std::vector<engine::Task<void>> BeginGroupPreloads() {
 bool PreLoadSystem::Preloaded() { return PreloadedFlag().Get(); }
 
 int PreLoadSystem::GroupPreloadsStarted() { return GroupPreloads().Get(); }
+
+int PreLoadSystem::GroupPreloadsDone() {
+    int done = 0;
+    for (const auto& [g, finished] : RoundGroups().Get()) done += finished ? 1 : 0;
+    return done;
+}
+
+int PreLoadSystem::GroupPreloadsBegun() { return static_cast<int>(RoundGroups().Get().size()); }
+
+std::string PreLoadSystem::PendingGroups() {
+    std::string names;
+    for (const auto& [g, finished] : RoundGroups().Get()) {
+        if (finished) continue;
+        if (!names.empty()) names += ", ";
+        names += EnumName(g);
+    }
+    return names;
+}
 
 void PreLoadSystem::Preload() {
     StartRoutine([this]() { return PreloadRoutine(); });

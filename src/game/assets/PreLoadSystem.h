@@ -2,6 +2,7 @@
 // Loads, at start-up, every asset group the game needs during play into the resource station's
 // caches, and raises the class-level flag `preloaded` once the caches pass their check. A check
 // that fails starts the whole preload again.
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -23,6 +24,11 @@ public:
 
     // How many group preloads have been started in this run.
     static int GroupPreloadsStarted();
+    // Progress of the current round, for the loading screen: groups finished and begun, and
+    // the names of those still loading ("UI, Sound"), empty when none is.
+    static int GroupPreloadsDone();
+    static int GroupPreloadsBegun();
+    static std::string PendingGroups();
 
 private:
     engine::Task<void> PreloadRoutine();

@@ -54,7 +54,7 @@ bool PlayerDataSystem::IsNewCat(const std::string& id) const {
 void PlayerDataSystem::AddCat(const std::string& id, bool locked) {
     if (PlayerData.CatSaveData.Contains(id)) return;
     PlayerData.CatSaveData.Insert(id, CatSaveData(id, locked));
-    engine::LogError(fmt::format("AdCat {0}, {1}", id, locked ? "True" : "False"));
+    engine::LogErrorByDesign(fmt::format("AdCat {0}, {1}", id, locked ? "True" : "False"));
 }
 
 void PlayerDataSystem::UnlockCat(const std::string& id) {

@@ -7,7 +7,11 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/task/Task.h"
 #include "game/assets/PreLoadSystem.h"
+#include "game/core/GameSystem.h"
 #include "game/services/AdsGuard.h"
+#include "game/stage/StageManager.h"
+#include "game/ui/PopupLoading.h"
+#include "game/ui/UIStation.h"
 
 namespace sudsy {
 
@@ -118,12 +122,31 @@ void AdsSystem::SetLoadingPopup(std::function<void()> show, std::function<void()
     hideLoading_ = std::move(hide);
 }
 
+namespace {
+// Opens the loading popup through the UI station; the wait does not stand still for it. A hide
+// asked for before the popup was ready leaves it closed.
+engine::Task<void> OpenLoadingPopup(std::shared_ptr<bool> wanted) {
+    PopupLoading* popup = co_await UIStation::Canvas<PopupLoading>();
+    if (popup && *wanted) popup->Show();
+}
+}  // namespace
+
 void AdsSystem::ShowLoadingPopup() {
-    if (showLoading_) showLoading_();
+    if (showLoading_) return showLoading_();
+    if (loadingWanted_) *loadingWanted_ = false;
+    loadingWanted_ = std::make_shared<bool>(true);
+    OpenLoadingPopup(loadingWanted_);
 }
 
 void AdsSystem::HideLoadingPopup() {
-    if (hideLoading_) hideLoading_();
+    if (hideLoading_) return hideLoading_();
+    if (loadingWanted_) *loadingWanted_ = false;
+    UIStation::Hide(eUI::Loading);
+}
+
+eStageState AdsSystem::CurrentStage() const {
+    if (stageQuery_) return stageQuery_();
+    return GameSystem::HasInstance() ? GameSystem::StageMgr().StateNow() : eStageState::None;
 }
 
 bool AdsSystem::IsPreloaded() const { return preloadQuery_ ? preloadQuery_() : PreLoadSystem::Preloaded(); }

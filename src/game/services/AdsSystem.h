@@ -63,15 +63,17 @@ public:
     // The ids in use: Android's in production mode, the test ids in test mode.
     const AdMobID& UsedIds() const;
 
-    // ---- what the ads need from screens and stages built elsewhere ----
-    // The loading popup behind which a rewarded request waits for a late ad. Unset: no popup.
+    // ---- what the ads ask of the screens and the stage (tests put their own in) ----
+    // The loading popup behind which a rewarded request waits for a late ad: PopupLoading
+    // through the UI station unless replaced.
     void SetLoadingPopup(std::function<void()> show, std::function<void()> hide);
     void ShowLoadingPopup();
     void HideLoadingPopup();
-    // The stage's state, for the banner's first show. Unset: None (the banner stays hidden).
+    // The stage's state, for the banner's first show: the stage manager's (None without a game
+    // root) unless replaced.
     void SetStageQuery(std::function<eStageState()> query) { stageQuery_ = std::move(query); }
-    eStageState CurrentStage() const { return stageQuery_ ? stageQuery_() : eStageState::None; }
-    // Whether the start-up preload has finished. Unset: the preloader's own flag.
+    eStageState CurrentStage() const;
+    // Whether the start-up preload has finished: the preloader's own flag unless replaced.
     void SetPreloadQuery(std::function<bool()> query) { preloadQuery_ = std::move(query); }
     bool IsPreloaded() const;
 
@@ -93,6 +95,7 @@ private:
     bool initializeAsked_ = false;
     engine::Disposable bannerStart_;
     std::function<void()> showLoading_, hideLoading_;
+    std::shared_ptr<bool> loadingWanted_;  // false once a hide has been asked for
     std::function<eStageState()> stageQuery_;
     std::function<bool()> preloadQuery_;
     std::shared_ptr<bool> alive_;

@@ -1,0 +1,40 @@
+#pragma once
+// Pictures rasterised once and kept on disk, so a later start reads pixels instead of drawing
+// the SVG again. One file per picture under the cache folder ($XDG_CACHE_HOME, else
+// ~/.cache, then "sudsy/atlas"), named by a hash of everything that made its pixels: the
+// source's bytes, the scale and the program's version. A file that cannot be read or does not
+// check out (size, key, a hash of its pixels) is drawn again and replaced; a folder that cannot
+// be written only costs the time. Files are written whole under a name of their own, then
+// renamed, so processes starting together never see each other's half-written file.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "engine/render/AtlasBuilder.h"
+
+namespace engine {
+
+// $XDG_CACHE_HOME/sudsy/atlas, else $HOME/.cache/sudsy/atlas; empty when neither is set.
+std::filesystem::path DefaultRasterCacheFolder();
+// Where the cache lives for this process (tests point it at a folder of their own); empty
+// turns it off. Starts at DefaultRasterCacheFolder().
+void SetRasterCacheFolder(std::filesystem::path folder);
+std::filesystem::path RasterCacheFolder();
+
+uint64_t RasterCacheKey(std::string_view sourceBytes, std::string_view extension, float scale);
+// The picture kept under that key, or nothing when there is none or it does not check out.
+std::optional<RasterImage> ReadCachedRaster(const std::filesystem::path& folder, uint64_t key);
+// Keeps the picture; false when it could not be written.
+bool WriteCachedRaster(const std::filesystem::path& folder, uint64_t key, const RasterImage& image);
+
+// RasterizeImage through the cache: SVGs are read back when kept, else drawn and kept; PNGs
+// decode as they are.
+RasterImage RasterizeCached(const std::string& bytes, const std::string& extension, float scale,
+                            const std::string& file);
+
+// How many SVGs were drawn by the rasteriser in this process (tests see a cache hit by it).
+uint64_t SvgRasterizeCount();
+
+}  // namespace engine
