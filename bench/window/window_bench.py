@@ -5,7 +5,8 @@ Starts a virtual X display (Xvfb) big enough for a 1080x1920 window, then times 
 processes (wall clock, CPU from the kernel's accounting of each finished child, peak RSS):
 
   frame          per-frame wall and CPU time with the frame cap removed (--fps 0 for the game),
-                 from the difference between a long and a short run, so start-up drops out
+                 from the difference between a long and a short run, so start-up drops out;
+                 also the floor that clears into a kept texture and copies it to the screen
   first frame    launch to the first presented frame; the game on a cold cache (an empty
                  cache folder) and on a warm one (the second start)
   peak RSS       of the long run
@@ -100,7 +101,7 @@ def main():
         game = Game(args.sudsy, env)
         short, long_ = 60, args.frames
         rows = {k: [] for k in ("g_frame_wall", "g_frame_cpu", "g_rss", "g_cold", "g_warm",
-                                "f_frame_wall", "f_frame_cpu", "f_rss", "f_first")}
+                                "f_frame_wall", "f_frame_cpu", "f_rss", "f_first", "c_frame_wall", "c_frame_cpu")}
         warm = tempfile.mkdtemp(prefix="sudsy-bench-cache-")
         caches.append(warm)
         game.run(1, warm)  # the warm cache's first start, and a warm-up of the machine
@@ -120,6 +121,9 @@ def main():
             rows["f_frame_wall"].append((fl[0] - fs[0]) / n * 1000)
             rows["f_frame_cpu"].append((fl[1] - fs[1]) / n * 1000)
             rows["f_rss"].append(fl[2])
+            cs, cl = timed([args.floor, str(short), "copy"], env), timed([args.floor, str(long_), "copy"], env)
+            rows["c_frame_wall"].append((cl[0] - cs[0]) / n * 1000)
+            rows["c_frame_cpu"].append((cl[1] - cs[1]) / n * 1000)
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -138,6 +142,9 @@ def main():
     row("launch to first frame, warm cache", m["g_warm"] * 1000, m["f_first"] * 1000, "ms")
     row("launch to first frame, cold cache", m["g_cold"] * 1000, m["f_first"] * 1000, "ms")
     row("peak RSS", m["g_rss"], m["f_rss"], "MiB")
+    print("the floor with a kept frame texture copied to the screen each frame (floor N copy):")
+    row("  frame wall time", m["c_frame_wall"], m["f_frame_wall"], "ms")
+    row("  frame CPU time", m["c_frame_cpu"], m["f_frame_cpu"], "ms")
     spread = lambda k: f"{min(rows[k]):.2f}..{max(rows[k]):.2f}"
     print(f"spread: game frame wall {spread('g_frame_wall')} ms, floor {spread('f_frame_wall')} ms; "
           f"warm first frame {spread('g_warm')} s, cold {spread('g_cold')} s, floor {spread('f_first')} s")

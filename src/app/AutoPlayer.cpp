@@ -117,18 +117,27 @@ struct AutoPlayer::Brain {
         return hit.node && engine::EventSystem::Receiver(hit.node) == node;
     }
 
+    bool AdShown() {
+        engine::Node* ad = Events().FindByPath(kAdRoot);
+        return ad && ad->GetComponent<engine::AdCard>();
+    }
+
     Screen Read() {
-        if (engine::Node* ad = Events().FindByPath(kAdRoot); ad && ad->GetComponent<engine::AdCard>()) return Screen::Ad;
-        if (!GameSystem::HasInstance()) return Screen::Nothing;
+        if (!GameSystem::HasInstance()) return AdShown() ? Screen::Ad : Screen::Nothing;
         if (UIStation::IsOpen(eUI::Loading) || UIStation::IsOpen(eUI::StartAnimation)) return Screen::Nothing;
         if (UIStation::IsOpen(eUI::Quit)) return Screen::Quit;
         if (UIStation::IsOpen(eUI::Pause)) return Screen::Pause;
-        if (UIStation::IsOpen(eUI::Revive)) return Screen::Revive;
-        if (UIStation::IsOpen(eUI::Reward)) return Screen::Reward;
-        if (UIStation::IsOpen(eUI::Tutorial)) return Screen::Tutorial;
-        if (UIStation::HaveAnyPopupOpen()) return Screen::OtherPopup;
+        const bool revive = UIStation::IsOpen(eUI::Revive), reward = UIStation::IsOpen(eUI::Reward),
+                   tutorial = UIStation::IsOpen(eUI::Tutorial);
         const eStageState stage = GameSystem::StageMgr().StateNow();
-        if (stage == eStageState::GamePlay || stage == eStageState::ContinuePlay) return Screen::Play;
+        // Ads come between plays, never over one.
+        if (!revive && !reward && !tutorial && (stage == eStageState::GamePlay || stage == eStageState::ContinuePlay))
+            return Screen::Play;
+        if (AdShown()) return Screen::Ad;
+        if (revive) return Screen::Revive;
+        if (reward) return Screen::Reward;
+        if (tutorial) return Screen::Tutorial;
+        if (UIStation::HaveAnyPopupOpen()) return Screen::OtherPopup;
         if (stage == eStageState::MainUI && Events().FindByPath(kStart)) return Screen::Main;
         return Screen::Nothing;
     }

@@ -202,6 +202,38 @@ TEST(GamePlay, AWholePlayFromStartToTheResultIsSavedAtTheQuit) {
     EXPECT_EQ(data.GetAppVersion(), "9.9.9");
 }
 
+// The start button at time t: the start animation at once, the tutorial a second later with its
+// close button waiting until t + 2.5 s, when game time stops; the start animation gone by then.
+TEST(GamePlay, TheTutorialWaitsForTheStartAnimationBeforeItStopsTime) {
+    e2e::TempDir dir("game_tutorial");
+    GameRun run(dir.path / "data", 5);
+    ASSERT_TRUE(run.Until([] { return Stage() == eStageState::MainUI; }, 900));
+    run.Frames(30);
+    ASSERT_TRUE(run.Click("CanvasMain/Middle/Start"));
+    run.Frames(2);
+    const double t0 = run.E().time().GameTime();
+    auto closeWorks = [] {
+        auto* tutorial = UIStation::Registered(eUI::Tutorial);
+        return tutorial && tutorial->IsOpen() &&
+               tutorial->GetNode().Find("Panel/Close")->GetComponent<engine::Button>()->Interactable();
+    };
+    EXPECT_TRUE(UIStation::IsOpen(eUI::StartAnimation));
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Tutorial));
+    ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Tutorial); }, 120));
+    EXPECT_NEAR(run.E().time().GameTime() - t0, 1.0, 0.1);
+    EXPECT_EQ(Stage(), eStageState::Tutorial);
+    EXPECT_FALSE(closeWorks());
+    ASSERT_TRUE(run.Until(closeWorks, 200));
+    EXPECT_NEAR(run.E().time().GameTime() - t0, 2.5, 0.1);
+    EXPECT_EQ(run.E().time().TimeScale(), 0.0f);
+    run.Frames(10);
+    EXPECT_FALSE(UIStation::IsOpen(eUI::StartAnimation));
+    ASSERT_TRUE(run.Click("UI/UIStation/PopupTutorial/Panel/Close"));
+    run.Frames(1);
+    EXPECT_EQ(Stage(), eStageState::GamePlay);
+    EXPECT_EQ(run.E().time().TimeScale(), 1.0f);
+}
+
 // A loss, the revive: the button takes one tap while the ad is under way; the reward refills the
 // soap, the play goes on and the revive effect shows; the second loss goes straight to the result.
 TEST(GamePlay, ARevivedPlayGoesOnWithFullSoapAndItsSecondLossEndsAtTheResult) {

@@ -106,9 +106,11 @@ TEST(SaveCrashTest, EveryLoadAfterAKillGivesACompleteRecord) {
         e.SetService<engine::PreferenceStore>(std::make_unique<engine::SqlitePreferenceStore>(file, patience));
         PlayerDataSystem& data = PlayerDataSystem::Instance();
         data.Init();
-        for (int round = 0;; ++round) {
+        for (;;) {
             data.AddProgress(eGetWay::PlayTimes, 1);
-            data.AddCat("Cat0" + std::to_string(round % 6 + 1), true);
+            // Named by the stored play count, not this process's rounds: a later process starts
+            // from the saved record, and the record must hold min(plays, 6) cats whatever came before.
+            data.AddCat("Cat0" + std::to_string((data.GetWayProgress(eGetWay::PlayTimes) - 1) % 6 + 1), true);
             const int64_t plays = data.Save() ? data.GetWayProgress(eGetWay::PlayTimes) : -1;
             if (::write(reportFd, &plays, sizeof plays) != sizeof plays) break;
             // Saves come at pauses and quits, not back to back; the gap lets the other

@@ -78,7 +78,7 @@ def page(name, pic, key, active):
 write(PU+'PopupTutorial.prefab', popup("PopupTutorial", {"close":{"node":"Panel/Close","type":"Button"},"type1":"Panel/Type1","type2":"Panel/Type2"}, [
     dim(),
     node("Panel", (0,0), rect((900,1100)), [image("Panel")], [
-        node("Title", (0,470), rect((700,160)), [image("PanelTitle", raycast=False)], [label("Label","Tutorial_Title",64,rect((640,120)),pos=(0,6))]),
+        node("Title", (0,470), rect((700,160)), [image("PanelTitle", raycast=False)], [label("Label","Tutorial_Title",58,rect((640,120)),pos=(0,6))]),
         page("Type1", "Tutorial1", "Tutorial_Page1", True),
         page("Type2", "Tutorial2", "Tutorial_Page2", False),
         textbutton("Close", "Panel/Close", "ButtonGreen", "Tutorial_Close", (0,-420), (440,170))])]))
@@ -86,7 +86,7 @@ write(PU+'PopupTutorial.prefab', popup("PopupTutorial", {"close":{"node":"Panel/
 write(PU+'PopupPause.prefab', popup("PopupPause", {"close":{"node":"Panel/Resume","type":"Button"},"backMain":{"node":"Panel/Home","type":"Button"},"tryAgain":{"node":"Panel/TryAgain","type":"Button"}}, [
     dim(),
     node("Panel", (0,0), rect((820,900)), [image("Panel")], [
-        node("Title", (0,370), rect((700,160)), [image("PanelTitle", raycast=False)], [label("Label","Pause_Title",64,rect((640,120)),pos=(0,6))]),
+        node("Title", (0,370), rect((700,160)), [image("PanelTitle", raycast=False)], [label("Label","Pause_Title",58,rect((640,120)),pos=(0,6))]),
         textbutton("Resume", "Panel/Resume", "ButtonGreen", "Pause_Resume", (0,140), (520,170), icon=None),
         textbutton("TryAgain", "Panel/TryAgain", "ButtonYellow", "Pause_TryAgain", (0,-60), (520,170), icon="IconReplay"),
         textbutton("Home", "Panel/Home", "ButtonPink", "Pause_Home", (0,-260), (520,170), icon="IconHome")])]))
@@ -95,7 +95,7 @@ write(PU+'PopupQuit.prefab', popup("PopupQuit", {"QuitGroup":"QuitGroup","Button
     dim(),
     node("QuitGroup", (0,0), rect((820,620)), [image("PanelSmall")], [
         label("Title","Quit_Title",64,rect((740,110)),"5A3A2E",pos=(0,210)),
-        label("Message","Quit_Message",46,rect((720,150)),"7A5A4E",pos=(0,70)),
+        label("Message","Quit_Message",42,rect((760,150)),"7A5A4E",pos=(0,70)),
         textbutton("Stay", "QuitGroup/Stay", "ButtonGreen", "Quit_No", (-190,-170), (340,150), tsize=54),
         textbutton("Quit", "QuitGroup/Quit", "ButtonPink", "Quit_Yes", (190,-170), (340,150), tsize=54)])], full=False))
 # ---- loading
@@ -123,12 +123,12 @@ write(PU+'PopupReward.prefab', popup("PopupReward", {"close":{"node":"Panel/Butt
     dim(),
     node("Logo", (0,-230), rect((640,336),(0.5,1)), [image("UI_Logo_en", atlas=LOC, raycast=False, preserve=True)], active=False),
     node("Panel", (0,-40), rect((900,1100)), [image("Panel")], [
-        node("Title", (0,470), rect((700,160)), [image("PanelTitle", raycast=False)], [label("Label","Result_Title",64,rect((640,120)),pos=(0,6))]),
+        node("Title", (0,470), rect((700,160)), [image("PanelTitle", raycast=False)], [label("Label","Result_Title",58,rect((640,120)),pos=(0,6))]),
         label("ScoreLabel","Result_Score",46,rect((400,70)),"9A7A6E",pos=(0,345)),
         node("Score", (0,265), rect((600,110)), [text("0", 100, "E8734A", font=TMFONT)]),
         node("Light", (0,40), rect((440,440)), [image("Light", color="FFF3B0FF", raycast=False), animator("RewardLight.controller")]),
         node("Cat", (0,40), rect((330,330)), [image("Cat01", atlas=RES, raycast=False, preserve=True)]),
-        node("NewTip", (170,190), rect((160,160)), [image("NewTip", raycast=False)], [label("Label","Result_NewCat",30,rect((150,70)),"FFFFFF")], active=False),
+        node("NewTip", (250,150), rect((160,160)), [image("NewTip", raycast=False)], [label("Label","Result_NewCat",30,rect((230,50)),"E8734A",pos=(0,-105))], active=False),
         node("CatName", (0,-170), rect((760,80)), [text("", 58, "5A3A2E")]),
         node("CatInfo", (0,-265), rect((780,120)), [text("", 40, "7A5A4E")]),
         node("Buttons", (0,-420), rect((800,190)), None, [
@@ -183,10 +183,11 @@ game={"roots":[
         "Item":{"node":"CanvasMain/Bottom/Item","type":"Button"},
         "pause":{"node":"CanvasMain/Play/Pause","type":"Button"}}}], [
     node("Middle", (0,0), stretch(), None, [
+        node("Home", (0,0), stretch(), [image("Background_Home", atlas='Assets/AddressableAssets/Atlas/BackgroundAtlas.spriteatlas', raycast=False)]),
         node("Logo", (0,-330), rect((800,420),(0.5,1)), [image("UI_Logo_en", atlas=LOC, raycast=False, preserve=True)]),
-        node("EN", (0,-570), rect((700,80),(0.5,1)), [text("Bath time!", 56, "FFFFFF")]),
-        node("CH", (0,-570), rect((700,80),(0.5,1)), [text("洗澡吧！", 56, "FFFFFF", font='Assets/AddressableAssets/Font/FZHei.ttf')], active=False),
-        node("JP", (0,-570), rect((700,80),(0.5,1)), [text("おふろタイム！", 56, "FFFFFF")], active=False),
+        node("EN", (0,-570), rect((700,80),(0.5,1)), [text("Bath time!", 56, "7A4A3A")]),
+        node("CH", (0,-570), rect((700,80),(0.5,1)), [text("洗澡吧！", 56, "7A4A3A", font='Assets/AddressableAssets/Font/FZHei.ttf')], active=False),
+        node("JP", (0,-570), rect((700,80),(0.5,1)), [text("おふろタイム！", 56, "7A4A3A")], active=False),
         node("Start", (0,420), rect((560,210),(0.5,0)), [image("Start_en", atlas=LOC), button("CanvasMain/Middle/Start")])]),
     node("Bottom", (0,0), stretch(), None, [
         iconbutton("Option", "CanvasMain/Bottom/Option", "IconOption", (150,160), amin=(0,0)),

@@ -94,6 +94,7 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int heigh
         return std::make_unique<RenderDevice>(nullptr);
     }
     auto device = std::make_unique<RenderDevice>(renderer);
+    SDL_DelEventWatch(&RenderDevice::WatchEvents, device.get());  // its own surface is never lost
     device->surface_ = surface;
     device->ownsRenderer_ = true;
     device->SetScreenPlacement({static_cast<float>(width), static_cast<float>(height)}, 1, {});

@@ -191,10 +191,6 @@ void AdCard::Tick() {
     if (!ended_ && left_ <= 0) {
         left_ = 0;
         ended_ = true;
-        if (asking_) {  // the countdown cannot end behind the question, but be safe
-            asking_ = false;
-            if (Node* n = confirm_.Get()) n->SetActive(false);
-        }
         if (Node* n = close_.Get()) n->SetActive(true);
         if (setup_.format == AdFormat::Rewarded && setup_.onReward) setup_.onReward();
     }
