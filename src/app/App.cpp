@@ -17,6 +17,7 @@
 #include "app/FrameServices.h"
 #include "app/GameRun.h"
 #include "app/TraceSink.h"
+#include "app/WindowMemory.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentRoot.h"
 #include "engine/audio/AudioSystem.h"
@@ -25,6 +26,7 @@
 #include "engine/base/Quote.h"
 #include "engine/device/DataFolderLock.h"
 #include "engine/device/Device.h"
+#include "engine/device/PreferenceStore.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/InputScript.h"
 #include "engine/core/InputScriptPlayer.h"
@@ -187,11 +189,15 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
 // of real time have passed.
 int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     std::string error;
-    auto platform = engine::SdlPlatform::Create({ScreenOf(options), "Sudsy", false, options.fps}, error);
+    engine::PreferenceStore* store = engine.TryService<engine::PreferenceStore>();
+    auto platform = engine::SdlPlatform::Create(
+        {ScreenOf(options), "Sudsy", false, options.fps}, error,
+        {store ? LoadWindowGeometry(*store) : std::nullopt, FindWindowIcon(engine::ExecutableFolder())});
     if (!platform) {
         fmt::print(stderr, "sudsy: {}\n", error);
         return kStartError;
     }
+    engine::SdlPlatform& window = *platform;
     engine.SetPlatform(std::move(platform));
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
@@ -208,6 +214,7 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
         engine.RunFrame();
         ++frames;
     }
+    if (store) SaveWindowGeometry(*store, window.NormalGeometry());
     quit.Finish();
     ReportMissedScreenshots(engine, options, shots->taken);
     return shots->failed > 0 ? kOutputError : 0;

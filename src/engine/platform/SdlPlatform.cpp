@@ -1,6 +1,7 @@
 #include "engine/platform/SdlPlatform.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,8 @@ Vec2 SdlPlatform::FitWindow(Vec2 screen, Vec2 usable) {
     return {std::max(1.0f, std::floor(screen.x * scale)), std::max(1.0f, std::floor(screen.y * scale))};
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config, std::string& error) {
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config, std::string& error,
+                                                 const SdlWindowStart& start) {
     // Each input device reports once: no mouse made from touches, no touches from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -59,17 +61,22 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config
     }
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     p->screen_ = config.screenSize;
-    SDL_Rect usable{0, 0, 1080, 1920};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1080, 1920};
-    const Vec2 size = FitWindow(config.screenSize, {static_cast<float>(usable.w), static_cast<float>(usable.h)});
+    std::vector<DisplayArea> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0) displays.push_back({usable.x, usable.y, usable.w, usable.h});
+    }
+    const WindowGeometry g = PlaceWindow(start.remembered, config.screenSize, displays);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  static_cast<int>(size.x), static_cast<int>(size.y), flags);
+    p->window_ = SDL_CreateWindow(config.title.c_str(), g.x, g.y, g.width, g.height, flags);
     if (!p->window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;  // the destructor quits the subsystem
     }
+    p->normal_ = g;
+    p->RememberNormalGeometry();
+    if (!start.icon.empty()) p->SetIcon(start.icon);
     // A frame rate asked for on the command line replaces the display's pace.
     const Uint32 sync = config.fps ? 0 : SDL_RENDERER_PRESENTVSYNC;
     p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | sync);
@@ -93,6 +100,43 @@ SdlPlatform::~SdlPlatform() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::SetIcon(const std::filesystem::path& file) {
+    SDL_Surface* icon = IMG_Load(file.string().c_str());
+    if (!icon) {
+        SDL_Log("Window icon '%s' not read: %s", file.string().c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlPlatform::RememberNormalGeometry() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (fullScreen_ || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+    WindowGeometry g;
+    SDL_GetWindowPosition(window_, &g.x, &g.y);
+    SDL_GetWindowSize(window_, &g.width, &g.height);
+    if (g.width > 0 && g.height > 0) normal_ = g;
+}
+
+WindowGeometry SdlPlatform::NormalGeometry() {
+    if (window_) {
+        SDL_PumpEvents();
+        RememberNormalGeometry();
+    }
+    return normal_;
+}
+
+void SdlPlatform::SetFullScreen(bool on) {
+    if (on == fullScreen_ || !window_) return;
+    if (on) RememberNormalGeometry();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        SDL_Log("Full screen %s failed: %s", on ? "on" : "off", SDL_GetError());
+        return;
+    }
+    fullScreen_ = on;
 }
 
 void SdlPlatform::SetScreenSize(Vec2 size) {
@@ -128,6 +172,13 @@ double SdlPlatform::AdvanceClock(int targetFrameRate) {
     if (!clockStarted_) {
         // Whatever start-up cost, it is not play time.
         clockStarted_ = true;
+        lastCounter_ = SDL_GetPerformanceCounter();
+        return 0;
+    }
+    if (paused_) {
+        // Minimised or hidden: nothing to show, so wait for something to happen (at most 0.1 s,
+        // so that a quit signal is seen soon), and the time away is not play time.
+        SDL_WaitEventTimeout(nullptr, 100);
         lastCounter_ = SDL_GetPerformanceCounter();
         return 0;
     }
@@ -169,6 +220,8 @@ bool SdlPlatform::Translate(const SDL_Event& e, PlatformEvent& out) {
             return true;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: RememberNormalGeometry(); return false;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = T::FocusGained; return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST: out.type = T::FocusLost; return true;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -187,6 +240,10 @@ bool SdlPlatform::Translate(const SDL_Event& e, PlatformEvent& out) {
             }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_F11) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullScreen(!fullScreen_);
+                return false;
+            }
             if (e.key.repeat || !MapKey(e.key.keysym.sym, out.key)) return false;
             out.type = e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
             return true;

@@ -3,18 +3,22 @@
 // letterboxed when the window's shape differs), its GPU renderer, input and window events, and
 // pacing: the display's vertical sync when the renderer offers it, else a sleep to the target
 // frame rate. Start-up is never a frame's time: the first frame's clock starts at the first
-// frame.
+// frame. While the window is minimised the game gets frames of no time (it is paused, having
+// been told so once), a few a second, and the time away does not count.
 //
 // Pointer positions reach the game in its screen pixels whatever the window's size or the
 // display's pixel density. Touch and mouse are never delivered twice: SDL is told not to make
 // mouse events from touches (nor touches from the mouse), and mouse events that still carry the
-// touch id are dropped. Escape and the Android back key both arrive as Key::Escape.
+// touch id are dropped. Escape and the Android back key both arrive as Key::Escape. F11 switches
+// between full screen and the window, and is not passed on to the game.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/WindowGeometry.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -31,10 +35,19 @@ struct SdlPlatformConfig {
     std::optional<int> fps;
 };
 
+// What a desktop window brings from earlier runs and from the install.
+struct SdlWindowStart {
+    // The window's place and size when it last closed; unset opens it centred.
+    std::optional<WindowGeometry> remembered;
+    // A PNG for the window's icon; none, or one that cannot be read, leaves the system's own.
+    std::filesystem::path icon;
+};
+
 class SdlPlatform final : public Platform {
 public:
     // Null with `error` set when SDL's video, the window or every renderer fails.
-    static std::unique_ptr<SdlPlatform> Create(const SdlPlatformConfig& config, std::string& error);
+    static std::unique_ptr<SdlPlatform> Create(const SdlPlatformConfig& config, std::string& error,
+                                               const SdlWindowStart& start = {});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -49,6 +62,12 @@ public:
     ScreenPlacement WindowPlacement() const override { return Fit(OutputPixels(), screen_); }
     void Present() override;
     SDL_Window* Window() const { return window_; }
+    // The window's place and size when last neither full screen, maximised nor minimised: what
+    // the next start should open with. Takes in the window events not yet polled first, so a
+    // move just before the quit is not lost.
+    WindowGeometry NormalGeometry();
+    bool FullScreen() const { return fullScreen_; }
+    void SetFullScreen(bool on);
     // Whether presenting waits for the display's vertical sync.
     bool VSync() const { return vsync_; }
     // The frame rate AdvanceClock sleeps to when asked for `targetFrameRate`: with vertical
@@ -73,6 +92,8 @@ private:
     Vec2 WindowPoints() const;
     Vec2 OutputPixels() const;
     Vec2 MapWindowPoint(float x, float y) const;
+    void RememberNormalGeometry();
+    void SetIcon(const std::filesystem::path& file);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -83,6 +104,8 @@ private:
     bool vsync_ = false;
     int displayHz_ = 60;
     bool paused_ = false;
+    bool fullScreen_ = false;
+    WindowGeometry normal_{};
 };
 
 }  // namespace engine
