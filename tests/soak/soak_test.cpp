@@ -82,8 +82,14 @@ TEST(Soak, AThousandAutoplayedPlaysLogNoErrorAndKeepMemoryFlat) {
     Memory settled;
     int64_t frames = 0, settledFrames = 0;
     double settledSeconds = 0;
+    int64_t lastPlays = 0, lastPlayFrame = 0;
     for (; frames < limit && plays() < kPlays; ++frames) {
         engine.RunFrame();
+        if (plays() != lastPlays) {
+            lastPlays = plays();
+            lastPlayFrame = frames;
+        }
+        if (frames - lastPlayFrame > int64_t{60} * 60 * 30) break;  // half an hour of game time with no new play: stuck
         if (settled.peakKiB < 0 && plays() >= kSettled) {
             settled = ReadMemory();
             settledFrames = frames;
