@@ -85,6 +85,8 @@ struct AutoPlayer::Brain {
     // ---- in a play ----
     Hand hand = Hand::None;
     double handSince = 0;
+    enum class Timing { Undecided, InTime, Early, Late };
+    Timing nextStrike = Timing::Undecided;  // how the next strike will be met
     bool pressedForThisWindUp = false;
     bool catStruggled = false;
     // The shortest time the big raised hand has been seen to stay up, plain and with the eye;
@@ -233,6 +235,7 @@ struct AutoPlayer::Brain {
             case Screen::OtherPopup: actAt = now + Uniform(1.0, 2.0); break;
             case Screen::Play:
                 hand = Hand::None;
+                nextStrike = Timing::Undecided;
                 catStruggled = false;
                 // A pause now and then, not again after coming back from one.
                 if (before != Screen::Pause) pauseAt = Chance(0.15) ? now + Uniform(4.0, 30.0) : -1;
@@ -321,11 +324,16 @@ struct AutoPlayer::Brain {
 
     void HandChanged(Hand seen, double now) {
         switch (seen) {
-            case Hand::Strike:
+            case Hand::Strike: {
                 ++tally.strikesSeen;
-                // In time, or too slow: the hand is already down by the time the finger is.
-                pressAt = now + (Chance(skill) ? Reaction() : Uniform(0.5, 0.9));
+                const Timing timing = nextStrike != Timing::Undecided ? nextStrike : Chance(skill) ? Timing::InTime : Timing::Late;
+                nextStrike = Timing::Undecided;
+                // Too slow: the hand is already down by the time the finger is. Too early: the
+                // press was made (or is on its way) while the hand rested.
+                if (timing == Timing::InTime) pressAt = now + Reaction();
+                else if (timing == Timing::Late) pressAt = now + Uniform(0.5, 0.9);
                 break;
+            }
             case Hand::WindUp:
             case Hand::WindUpWithEye: {
                 // The fall cannot be seen coming: press just before the quickest wind-up seen so
@@ -352,8 +360,10 @@ struct AutoPlayer::Brain {
             case Hand::Resting:
                 pressedForThisWindUp = false;
                 pressAt = -1;
-                // Now and then a nervous player jumps the gun while the hand rests.
-                if (Chance((1.0 - skill) * 0.35)) pressAt = now + Uniform(0.25, 1.0);
+                // How the next strike will be met is decided now: a mistimed press is too early
+                // (the gun jumped while the hand rests) or too late.
+                nextStrike = Chance(skill) ? Timing::InTime : Chance(0.4) ? Timing::Early : Timing::Late;
+                if (nextStrike == Timing::Early) pressAt = now + Uniform(0.3, 0.8);
                 break;
             case Hand::None: break;
         }

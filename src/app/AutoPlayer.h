@@ -6,9 +6,9 @@
 // the event system, the back key is a key event.
 //
 // In a play it presses when it sees a strike begin, after a reaction time drawn around 0.22 s,
-// with probability SKILL; otherwise it is too slow. For the big raised hand, whose fall it cannot
-// see coming, it presses near the shortest wind-up it has seen so far, and again while the hand
-// stays up once the cat has calmed down. Now and then it jumps the gun while the hand rests.
+// with probability SKILL; otherwise it mistimes: too slow, or too early (while the hand still
+// rests). For the big raised hand, whose fall it cannot see coming, it presses near the shortest
+// wind-up it has seen so far, and again while the hand stays up once the cat has calmed down.
 // Around the play it starts from the main screen, closes the tutorial once its button works,
 // takes the revive about half the time (watching the ad to its end), plays again or goes home
 // from the result, and now and then pauses and resumes, or opens the quit prompt and stays.

@@ -6,6 +6,7 @@
 #include "game/assets/AssetComponents.h"
 #include "game/audio/MusicComponents.h"
 #include "game/play/PlayComponents.h"
+#include "game/ui/ScreensComponents.h"
 #include "game/ui/UIComponents.h"
 
 namespace sudsy {
@@ -15,6 +16,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterMusicComponents(registry);
     RegisterPlayComponents(registry);
     RegisterUIComponents(registry);
+    RegisterScreensComponents(registry);
 }
 
 }  // namespace sudsy

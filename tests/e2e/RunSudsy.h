@@ -56,6 +56,7 @@ inline std::string SudsyCommand(const std::vector<std::string>& args, const std:
     // framebuffer (its EGL path leaks inside the GL driver, which the sanitizer build reports).
     std::string cmd = "cd " + Quote(work.string()) +
                       " && XDG_DATA_HOME=" + Quote((work / "xdg-data").string()) +
+                      " XDG_CACHE_HOME=" + Quote((work / "xdg-cache").string()) +
                       " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
                       Quote(SUDSY_EXECUTABLE);
     for (const auto& a : all) cmd += " " + Quote(a);

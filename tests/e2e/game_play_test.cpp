@@ -21,7 +21,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
+#include "engine/device/PreferenceStore.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/render/RasterCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
@@ -45,6 +47,7 @@ const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) /
 class GameRun {
 public:
     GameRun(const std::filesystem::path& data, uint64_t seed) : engine_({seed}) {
+        engine::SetRasterCacheFolder(data.parent_path() / "cache");  // not the user's cache
         engine_.log().AddSink(std::unique_ptr<engine::LogSink>(log_ = new engine::CaptureSink()));
         auto& device = engine_.Service<engine::Device>();
         device.SetDataFolder(data);
@@ -270,6 +273,25 @@ TEST(GamePlay, ARevivedPlayGoesOnWithFullSoapAndItsSecondLossEndsAtTheResult) {
     ASSERT_TRUE(run.Until([] { return Stage() == eStageState::WaitReward; }, 60 * 240)) << "blood " << Blood();
     ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Reward); }, 60));
     EXPECT_FALSE(UIStation::IsOpen(eUI::Revive));
+}
+
+// The back key on the main screen offers to quit; quitting there ends the run at once and saves.
+TEST(GamePlay, QuittingFromTheQuitPopupEndsTheRunAndSaves) {
+    e2e::TempDir dir("game_quit");
+    std::ofstream(dir.path / "quit.json") << R"([{"t": 3, "back": true},
+        {"t": 5, "click": "UI/UIStation/PopupQuit/QuitGroup/Quit"}])";
+    const auto r = e2e::RunSudsy({"--headless", "--seconds", "30", "--script", "quit.json", "--data-dir", "data"}, dir.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto s = nlohmann::json::parse(r.out);
+    EXPECT_LE(s["frames"].get<int>(), 5 * 60 + 2);  // not the 30 s asked for
+    EXPECT_EQ(s["stage"], "MainUI");
+    engine::Engine next({1});
+    next.Service<engine::Device>().SetDataFolder(dir.path / "data");
+    app::InstallPersistentServices(next);
+    engine::PreferenceStore* prefs = next.TryService<engine::PreferenceStore>();
+    ASSERT_TRUE(prefs);
+    EXPECT_TRUE(prefs->HasKey("GameSave1"));
+    EXPECT_TRUE(prefs->HasKey("GameSave2"));
 }
 
 // Start, close the tutorial, press now and then, and take every popup's way out; the same

@@ -74,7 +74,9 @@ TEST(RealDemo, ClicksAdvanceTheCounterAndEscapeQuits) {
     const auto log = dir.path / "run.log";
     Child game = Child::Spawn({SUDSY_EXECUTABLE, "--demo", "--content", content.string(), "--log", log.string(),
                                "--data-dir", (dir.path / "data").string()},
-                              {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}, -1,
+                              {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                               "XDG_CACHE_HOME=" + (dir.path / "cache").string()},
+                              -1,
                               (dir.path / "stderr.txt").string());
     ASSERT_TRUE(game.Started());
     const std::string window = xdo.FindWindow("Sudsy", 10000ms);

@@ -88,7 +88,8 @@ TEST(GameWindow, StartTutorialPlayLossResultAndTheQuitSaves) {
     const auto data = dir.path / "data";
 
     Child game = Child::Spawn({SUDSY_EXECUTABLE, "--lang", "en", "--seed", "3", "--data-dir", data.string()},
-                              {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}, -1,
+                              {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                               "XDG_CACHE_HOME=" + (dir.path / "cache").string()}, -1,
                               (dir.path / "stderr.txt").string());
     ASSERT_TRUE(game.Started());
     const std::string window = xdo.FindWindow("Sudsy", 10000ms);
@@ -127,7 +128,8 @@ TEST(GameWindow, StartTutorialPlayLossResultAndTheQuitSaves) {
     ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
     EXPECT_EQ(*status, 0);
     // The next start reads the play back from the saved slots.
-    const std::string summary = Capture({SUDSY_EXECUTABLE, "--headless", "--frames", "60", "--data-dir", data.string()});
+    const std::string summary = Capture({SUDSY_EXECUTABLE, "--headless", "--frames", "60", "--data-dir", data.string()},
+                                        {"XDG_CACHE_HOME=" + (dir.path / "cache").string()});
     EXPECT_NE(summary.find("\"plays\":1"), std::string::npos) << summary;
 }
 

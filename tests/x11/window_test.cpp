@@ -30,7 +30,9 @@ TEST(RealWindow, OpensPortraitFittedToTheScreenAndEndsWhenAskedToQuit) {
 
     // No run length: the window stays until the test has looked at it, however slow the machine.
     Child game = Child::Spawn({SUDSY_EXECUTABLE, "--data-dir", (dir.path / "data").string()},
-                              {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}, -1,
+                              {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                               "XDG_CACHE_HOME=" + (dir.path / "cache").string()},
+                              -1,
                               (dir.path / "stderr.txt").string());
     ASSERT_TRUE(game.Started());
     const std::string window = xdo.FindWindow("Sudsy", 10000ms);

@@ -1,0 +1,334 @@
+// The options, rate, collection and detail popups in the running game (real content, headless
+// clock): what each button press changes, what survives a restart, and that the collection
+// shows exactly the cats the save holds.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/FrameServices.h"
+#include "app/GameRun.h"
+#include "e2e/RunSudsy.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/device/Device.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "game/audio/MusicSystem.h"
+#include "game/core/GameSystem.h"
+#include "game/data/CatTable.h"
+#include "game/data/LocalizationTable.h"
+#include "game/data/PlayerDataSystem.h"
+#include "game/data/PlayerPrefsSystem.h"
+#include "game/stage/StageManager.h"
+#include "game/ui/ElementItem.h"
+#include "game/ui/PopupDetail.h"
+#include "game/ui/PopupItem.h"
+#include "game/ui/PopupOption.h"
+#include "game/ui/PopupRate.h"
+#include "game/ui/UIStation.h"
+
+using namespace sudsy;
+
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
+
+class GameRun {
+public:
+    GameRun(const std::filesystem::path& data, uint64_t seed = 3) : engine_({seed}) {
+        engine_.log().AddSink(std::unique_ptr<engine::LogSink>(log_ = new engine::CaptureSink()));
+        auto& device = engine_.Service<engine::Device>();
+        device.SetDataFolder(data);
+        device.SetLocaleOverride("en");
+        device.SetAppVersion("9.9.9");
+        engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
+        app::InstallPersistentServices(engine_);
+        auto platform = std::make_unique<engine::HeadlessPlatform>();
+        engine_.SetPlatform(std::move(platform));
+        app::InstallFrameServices(engine_);
+        app::StartGame(engine_);
+    }
+    bool Until(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine_.RunFrame();
+        }
+        return done();
+    }
+    void Frames(int n) { Until([] { return false; }, n); }
+    bool Click(const std::string& path) { return engine_.Service<engine::EventSystem>().ClickNode(path); }
+    bool ClickOn(engine::Node& node) {
+        auto& events = engine_.Service<engine::EventSystem>();
+        engine::Vec2 at;
+        if (!events.NodeScreenCenter(node, at)) return false;
+        events.Press(at);
+        engine_.RunFrame();
+        events.Release(at);
+        engine_.RunFrame();
+        return true;
+    }
+    void Quit() {
+        app::QuitWatch quit(engine_);
+        quit.Finish();
+    }
+    engine::Engine& E() { return engine_; }
+    std::string Errors() const {
+        std::string all;
+        for (const auto& l : log_->lines)
+            if (l.level == engine::LogLevel::Error || l.level == engine::LogLevel::Warning) all += l.text + "\n";
+        return all;
+    }
+    // Main screen up, loading screen gone.
+    void ToMain() {
+        ASSERT_TRUE(Until([] { return GameSystem::HasInstance() && GameSystem::StageMgr().StateNow() == eStageState::MainUI; }, 900))
+            << Errors();
+        Frames(30);
+    }
+    // Opens a popup from a button and waits until it is open and its buttons are bound.
+    template <class T>
+    T* Open(const std::string& button, eUI kind) {
+        if (!Click(button)) return nullptr;
+        if (!Until([kind] { return UIStation::IsOpen(kind); }, 300)) return nullptr;
+        Frames(40);  // the opening pops in over 0.5 s
+        return dynamic_cast<T*>(UIStation::Registered(kind));
+    }
+
+private:
+    engine::Engine engine_;
+    engine::CaptureSink* log_ = nullptr;
+};
+
+std::string SpriteName(engine::Image* image) {
+    return image && image->GetSprite() ? image->GetSprite()->name : std::string("(none)");
+}
+
+const std::string kOption = "UI/UIStation/PopupOption/Panel/";
+
+TEST(ScreensPopups, EachOptionButtonChangesWhatItShould) {
+    e2e::TempDir dir("screens_option");
+    GameRun run(dir.path / "data");
+    run.ToMain();
+    auto* option = run.Open<PopupOption>("CanvasMain/Bottom/Option", eUI::Option);
+    ASSERT_NE(option, nullptr) << run.Errors();
+    ASSERT_FALSE(PlayerPrefsSystem::IsMuteBGM());
+    ASSERT_FALSE(PlayerPrefsSystem::IsMuteSound());
+    EXPECT_EQ(SpriteName(option->BGM.Get()), "Switch_MusicOn");
+    EXPECT_EQ(SpriteName(option->Sound.Get()), "Switch_SoundOn");
+
+    struct Case {
+        const char* press;
+        bool muteBGM, muteSound;
+        const char* bgmSprite;
+        const char* soundSprite;
+    };
+    const Case cases[] = {
+        {"Music/Switch", true, false, "Switch_MusicOff", "Switch_SoundOn"},
+        {"Sound/Switch", true, true, "Switch_MusicOff", "Switch_SoundOff"},
+        {"Music/Switch", false, true, "Switch_MusicOn", "Switch_SoundOff"},
+        {"Sound/Switch", false, false, "Switch_MusicOn", "Switch_SoundOn"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(run.Click(kOption + c.press)) << c.press;
+        run.Frames(2);
+        EXPECT_EQ(PlayerPrefsSystem::IsMuteBGM(), c.muteBGM) << c.press;
+        EXPECT_EQ(PlayerPrefsSystem::IsMuteSound(), c.muteSound) << c.press;
+        EXPECT_EQ(SpriteName(option->BGM.Get()), c.bgmSprite) << c.press;
+        EXPECT_EQ(SpriteName(option->Sound.Get()), c.soundSprite) << c.press;
+        EXPECT_TRUE(UIStation::IsOpen(eUI::Option));
+    }
+    // Muting is heard at once: the music channel follows the setting.
+    auto& music = MusicSystem::Instance();
+    ASSERT_TRUE(run.Click(kOption + "Music/Switch"));
+    run.Frames(2);
+    ASSERT_TRUE(music.BGM);
+    EXPECT_TRUE(music.BGM->Mute());
+    ASSERT_TRUE(run.Click(kOption + "Music/Switch"));
+    run.Frames(2);
+    EXPECT_FALSE(music.BGM->Mute());
+
+    // Rate us opens the store page and keeps the popup; it does not store that the player rated.
+    auto& device = run.E().Service<engine::Device>();
+    const size_t opened = device.OpenedURLs().size();
+    ASSERT_TRUE(run.Click(kOption + "RateUs"));
+    run.Frames(30);
+    ASSERT_EQ(device.OpenedURLs().size(), opened + 1);
+    EXPECT_EQ(device.OpenedURLs().back(), "market://details?id=" + device.PackageId());
+    EXPECT_TRUE(UIStation::IsOpen(eUI::Option));
+    EXPECT_FALSE(PlayerPrefsSystem::IsRate());
+
+    // Escape does nothing on it; close closes it.
+    ASSERT_FALSE(UIStation::Instance().EscapeDo() && !UIStation::IsOpen(eUI::Option));
+    EXPECT_TRUE(UIStation::IsOpen(eUI::Option));
+    ASSERT_TRUE(run.Click(kOption + "Close"));
+    run.Frames(2);
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Option));
+    EXPECT_EQ(GameSystem::StageMgr().StateNow(), eStageState::MainUI);
+    EXPECT_EQ(run.E().time().TimeScale(), 1.0f);
+}
+
+TEST(ScreensPopups, TheSwitchesSurviveARestart) {
+    e2e::TempDir dir("screens_restart");
+    {
+        GameRun run(dir.path / "data");
+        run.ToMain();
+        ASSERT_NE(run.Open<PopupOption>("CanvasMain/Bottom/Option", eUI::Option), nullptr) << run.Errors();
+        ASSERT_TRUE(run.Click(kOption + "Music/Switch"));
+        run.Frames(2);
+        ASSERT_TRUE(PlayerPrefsSystem::IsMuteBGM());
+        run.Quit();
+    }
+    GameRun run(dir.path / "data");
+    run.ToMain();
+    auto* option = run.Open<PopupOption>("CanvasMain/Bottom/Option", eUI::Option);
+    ASSERT_NE(option, nullptr) << run.Errors();
+    EXPECT_TRUE(PlayerPrefsSystem::IsMuteBGM());
+    EXPECT_FALSE(PlayerPrefsSystem::IsMuteSound());
+    EXPECT_EQ(SpriteName(option->BGM.Get()), "Switch_MusicOff");
+    EXPECT_EQ(SpriteName(option->Sound.Get()), "Switch_SoundOn");
+    ASSERT_TRUE(MusicSystem::Instance().BGM);
+    EXPECT_TRUE(MusicSystem::Instance().BGM->Mute());
+}
+
+TEST(ScreensPopups, RateStoresTheRatingAndHidesItselfLaterCloseDoesNot) {
+    struct Case {
+        const char* press;
+        bool rated;
+        size_t urls;
+    };
+    for (const Case c : {Case{"Later", false, 0}, Case{"Rate", true, 1}}) {
+        e2e::TempDir dir("screens_rate");
+        GameRun run(dir.path / "data");
+        run.ToMain();
+        UIStation::ShowKind(eUI::Rate);
+        ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Rate); }, 300)) << run.Errors();
+        run.Frames(40);
+        auto& device = run.E().Service<engine::Device>();
+        const size_t before = device.OpenedURLs().size();
+        ASSERT_TRUE(run.Click(std::string("UI/UIStation/PopupRate/Group/") + c.press)) << c.press;
+        run.Frames(c.rated ? 5 : 2);
+        // Rating waits a quarter second before it goes.
+        EXPECT_EQ(UIStation::IsOpen(eUI::Rate), c.rated) << c.press;
+        run.Frames(20);
+        EXPECT_FALSE(UIStation::IsOpen(eUI::Rate)) << c.press;
+        EXPECT_EQ(PlayerPrefsSystem::IsRate(), c.rated) << c.press;
+        EXPECT_EQ(device.OpenedURLs().size() - before, c.urls) << c.press;
+        if (c.urls) {
+            EXPECT_EQ(device.OpenedURLs().back(), PopupRate::RATE_URL());
+        }
+    }
+}
+
+TEST(ScreensPopups, TheCollectionShowsExactlyTheCatsOfTheSave) {
+    e2e::TempDir dir("screens_collection");
+    const std::vector<std::string> held = {"Cat03", "Cat01"};
+    {
+        GameRun run(dir.path / "data");
+        run.ToMain();
+        for (const auto& id : held) PlayerDataSystem::Instance().AddCat(id, true);
+        run.Quit();
+    }
+    GameRun run(dir.path / "data");
+    run.ToMain();
+    auto* item = run.Open<PopupItem>("CanvasMain/Bottom/Item", eUI::Item);
+    ASSERT_NE(item, nullptr) << run.Errors();
+    ASSERT_TRUE(run.Until([item] { return item->ListBuilt(); }, 300));
+    run.Frames(5);
+    // The table's ids in its own order.
+    std::ifstream in(kContent / "Assets/AddressableAssets/Table/CatTable.json");
+    const auto json = nlohmann::ordered_json::parse(in);
+    std::vector<std::string> ids;
+    for (const auto& [key, record] : json.items()) ids.push_back(key);
+    ASSERT_EQ(item->ResultList.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ElementItem* tile = item->ResultList[i].Get();
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->ItemID, ids[i]) << "tile " << i;
+        const bool unlocked = std::find(held.begin(), held.end(), ids[i]) != held.end();
+        EXPECT_EQ(tile->cat->GetNode().ActiveSelf(), unlocked) << ids[i];
+        EXPECT_EQ(tile->none->GetNode().ActiveSelf(), !unlocked) << ids[i];
+        if (unlocked) {
+            EXPECT_EQ(SpriteName(tile->cat.Get()), json[ids[i]]["Icon"].get<std::string>());
+        } else {
+            EXPECT_EQ(SpriteName(tile->none.Get()), "IconQuest");
+        }
+    }
+    // A locked tile opens nothing; a held one opens its detail, and the backdrop closes it.
+    const std::string content = "UI/UIStation/PopupItem/ViewFrame/ScrollView/Content/";
+    ElementItem* locked = item->ResultList[1].Get();
+    ASSERT_EQ(locked->ItemID, "Cat02");
+    ASSERT_TRUE(run.ClickOn(locked->openDetail->GetNode()));
+    run.Frames(30);
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Detail));
+    ElementItem* cat3 = item->ResultList[2].Get();
+    ASSERT_EQ(cat3->ItemID, "Cat03");
+    ASSERT_TRUE(run.ClickOn(cat3->openDetail->GetNode()));
+    ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Detail); }, 300)) << run.Errors();
+    run.Frames(40);
+    auto* detail = dynamic_cast<PopupDetail*>(UIStation::Registered(eUI::Detail));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ShownID(), "Cat03");
+    EXPECT_EQ(SpriteName(detail->cat.Get()), json["Cat03"]["Icon"].get<std::string>());
+    std::ifstream texts(kContent / "Assets/AddressableAssets/Table/LocalizationTable.json");
+    const auto loc = nlohmann::json::parse(texts);
+    EXPECT_EQ(detail->catName->GetText(), loc[json["Cat03"]["CatLocalName"].get<std::string>()]["EN"].get<std::string>());
+    std::string info = loc[json["Cat03"]["CatLocalInfo"].get<std::string>()]["EN"].get<std::string>();
+    for (size_t at; (at = info.find("[r]")) != std::string::npos;) info.replace(at, 3, "\n");
+    EXPECT_EQ(detail->catInfo->GetText(), info);
+    // A tap on the panel keeps it; a tap on the backdrop around it closes it.
+    ASSERT_TRUE(run.Click("UI/UIStation/PopupDetail/Panel"));
+    run.Frames(2);
+    EXPECT_TRUE(UIStation::IsOpen(eUI::Detail));
+    {
+        auto& events = run.E().Service<engine::EventSystem>();
+        events.Press({60, 60});
+        run.E().RunFrame();
+        events.Release({60, 60});
+        run.Frames(2);
+    }
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Detail));
+    EXPECT_TRUE(UIStation::IsOpen(eUI::Item));
+    // Scrolling: the list is longer than its view, and elastic once the opening is over.
+    auto* scroll = item->scrollRect.Get();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->GetMovementType(), engine::ScrollRect::MovementType::Elastic);
+    engine::Node* list = item->thisTrans.Get();
+    ASSERT_NE(list, nullptr);
+    auto& events = run.E().Service<engine::EventSystem>();
+    engine::Vec2 centre;
+    ASSERT_TRUE(events.NodeScreenCenter(scroll->GetNode(), centre));
+    const float top = list->LocalPosition().y;
+    events.Scroll(centre, -3);  // wheel down: the list moves up
+    run.Frames(30);
+    const float wheeled = list->LocalPosition().y;
+    EXPECT_GT(wheeled, top + 1);
+    // A drag downwards brings it back towards the top, and it comes to rest inside its bounds.
+    events.Press(centre);
+    run.E().RunFrame();
+    for (int i = 1; i <= 10; ++i) {
+        events.Move({centre.x, centre.y + 30.0f * i});
+        run.E().RunFrame();
+    }
+    events.Release({centre.x, centre.y + 300});
+    run.Frames(120);
+    EXPECT_LT(list->LocalPosition().y, wheeled - 1);
+    EXPECT_NEAR(scroll->OutOfBounds(), 0, 0.5f);
+    ASSERT_TRUE(run.Click("UI/UIStation/PopupItem/Panel/Close"));
+    run.Frames(2);
+    EXPECT_FALSE(UIStation::IsOpen(eUI::Item));
+    EXPECT_EQ(scroll->GetMovementType(), engine::ScrollRect::MovementType::Clamped);
+}
+
+}  // namespace
