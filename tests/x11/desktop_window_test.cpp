@@ -37,6 +37,14 @@ bool WaitForGeometry(XDo& xdo, const std::string& window, const std::function<bo
     return false;
 }
 
+// The sum of a pixel's red, green and blue (0 to 765) in a PNG, through ImageMagick.
+int Brightness(const std::filesystem::path& file, int x, int y) {
+    const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    const std::string out = Capture({FindProgram("convert"), file.string(), "-format",
+                                     "%[fx:int(255*" + at + ".r)+int(255*" + at + ".g)+int(255*" + at + ".b)]", "info:"});
+    return out.empty() ? -1 : std::atoi(out.c_str());
+}
+
 std::string Describe(const WindowGeometry& g) {
     return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" + std::to_string(g.height);
 }
@@ -66,6 +74,9 @@ TEST(DesktopWindow, NamedWithItsIconFittedAndRemembered) {
         if (!xprop.empty()) {
             const std::string icon = Capture({xprop, "-id", window, "_NET_WM_ICON"}, {x.Env()});
             EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << "no 128 px icon: " << icon.substr(0, 200);
+            // The .desktop file's StartupWMClass: how a desktop ties the window to its menu entry.
+            const std::string wmClass = Capture({xprop, "-id", window, "WM_CLASS"}, {x.Env()});
+            EXPECT_NE(wmClass.find("\"sudsy\""), std::string::npos) << wmClass;
         }
 
         xdo.Run({"windowsize", window, "500", "800"});
@@ -73,8 +84,18 @@ TEST(DesktopWindow, NamedWithItsIconFittedAndRemembered) {
         ASSERT_TRUE(WaitForGeometry(xdo, window, [](WindowGeometry w) {
             return w.x == 300 && w.y == 100 && w.width == 500 && w.height == 800;
         }, 5000ms, g)) << "the window did not take the new place: " << Describe(g);
-        // Let the game see the configure events before it is asked to quit.
-        std::this_thread::sleep_for(300ms);
+        // Wider than the game's shape: the screen keeps its shape, with black bars at the sides
+        // (25 px each at 500x800).
+        if (!FindProgram("convert").empty() && !FindProgram("import").empty()) {
+            const auto shot = dir.path / "resized.png";
+            bool bars = false;
+            for (const auto end = std::chrono::steady_clock::now() + 10s; !bars && std::chrono::steady_clock::now() < end;) {
+                ASSERT_TRUE(ScreenshotRoot(x.Env(), shot));
+                bars = Brightness(shot, 305, 500) == 0 && Brightness(shot, 790, 500) == 0 &&
+                       Brightness(shot, 330, 500) > 0 && Brightness(shot, 550, 500) > 0;
+            }
+            EXPECT_TRUE(bars) << "no letterbox at 500x800";
+        }
         ::kill(game.Pid(), SIGTERM);
         const auto status = game.Wait(15000ms);
         ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
@@ -120,6 +141,36 @@ TEST(DesktopWindow, F11GoesFullScreenAndBackWithoutTheGameSeeingIt) {
     platform->Translate(f11, out);
     EXPECT_FALSE(platform->FullScreen());
     EXPECT_FALSE(SDL_GetWindowFlags(platform->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    platform.reset();
+    ::unsetenv("DISPLAY");
+}
+
+TEST(DesktopWindow, MinimisedTheGameGetsNoTimeAndTheTimeAwayIsNotCounted) {
+    if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb x(1920, 1080);
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    ::setenv("DISPLAY", x.Display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string error;
+    auto platform = engine::SdlPlatform::Create({{1080, 1920}, "Sudsy", false, 30}, error);
+    ASSERT_TRUE(platform) << error;
+    platform->AdvanceClock(60);  // the first frame starts the clock
+    EXPECT_GT(platform->AdvanceClock(60), 0.02) << "a running window paces to 30 frames a second";
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    engine::PlatformEvent out;
+    ASSERT_TRUE(platform->Translate(e, out));
+    EXPECT_EQ(out.type, engine::PlatformEvent::Type::Pause);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(platform->AdvanceClock(60), 0.0) << "minimised frame " << i;
+
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    ASSERT_TRUE(platform->Translate(e, out));
+    EXPECT_EQ(out.type, engine::PlatformEvent::Type::Resume);
+    const double back = platform->AdvanceClock(60);
+    EXPECT_GT(back, 0.0);
+    EXPECT_LT(back, 0.09) << "the first frame back counts the time away";
     platform.reset();
     ::unsetenv("DISPLAY");
 }

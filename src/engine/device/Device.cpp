@@ -28,9 +28,25 @@ Device::Device(Engine& engine) : engine_(engine), appVersion_(SUDSY_VERSION) {
 
 // ---------------------------------------------------------------- language
 
+// The POSIX order of the locale variables that name the messages' language. SDL reads only LANG
+// and LANGUAGE, so a session set up with LC_ALL would get the wrong language from it.
+static std::string LocaleFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string locale(value);
+        locale = locale.substr(0, locale.find_first_of(".@"));  // no codeset, no modifier
+        if (locale == "C" || locale == "POSIX") return locale;  // no language: the game's default
+        for (char& c : locale) c = c == '_' ? '-' : c;
+        return locale;
+    }
+    return {};
+}
+
 std::string Device::Locale() const {
     if (localeOverride_) return *localeOverride_;
-    std::string locale;
+    std::string locale = LocaleFromEnvironment();
+    if (!locale.empty()) return locale;
     if (SDL_Locale* list = SDL_GetPreferredLocales()) {
         if (list[0].language) {
             locale = list[0].language;

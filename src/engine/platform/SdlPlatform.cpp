@@ -175,6 +175,13 @@ double SdlPlatform::AdvanceClock(int targetFrameRate) {
         lastCounter_ = SDL_GetPerformanceCounter();
         return 0;
     }
+    if (paused_) {
+        // Minimised or hidden: nothing to show, so wait for something to happen (at most 0.1 s,
+        // so that a quit signal is seen soon), and the time away is not play time.
+        SDL_WaitEventTimeout(nullptr, 100);
+        lastCounter_ = SDL_GetPerformanceCounter();
+        return 0;
+    }
     const int cap = SleepCap(fps_, vsync_, displayHz_, targetFrameRate);
     if (cap > 0) {
         const double target = 1.0 / cap;

@@ -3,7 +3,8 @@
 // letterboxed when the window's shape differs), its GPU renderer, input and window events, and
 // pacing: the display's vertical sync when the renderer offers it, else a sleep to the target
 // frame rate. Start-up is never a frame's time: the first frame's clock starts at the first
-// frame.
+// frame. While the window is minimised the game gets frames of no time (it is paused, having
+// been told so once), a few a second, and the time away does not count.
 //
 // Pointer positions reach the game in its screen pixels whatever the window's size or the
 // display's pixel density. Touch and mouse are never delivered twice: SDL is told not to make

@@ -81,8 +81,8 @@ void PlayStateBase::NotifiedBlood(int32_t blood) {
     m->SetFailCat();
     if (TapArea* tap = tap_.Get()) tap->UnRegister(this);
     r.PauseUnable(false);
-    FailPath();
     PlayFailSound();
+    FailPath();  // may end this state (ContinuePlay fails at once): nothing of it is used after
 }
 
 void PlayStateBase::FailPath() {
