@@ -379,7 +379,7 @@ TEST(ScreensPopups, DebuggerShowsTheFrameRateOnlyWhenCheatingAndSavesOnS) {
     }
 }
 
-// S saves at once: without it, a cat added during the run is not in the slots the next start
+// The game scene's overlay: S saves at once; without it, a cat added during the run is not in the slots the next start
 // reads (the run ends without the quit that would save).
 TEST(ScreensPopups, TheSKeySavesThePlayerData) {
     for (bool pressS : {false, true}) {
@@ -387,8 +387,9 @@ TEST(ScreensPopups, TheSKeySavesThePlayerData) {
         {
             GameRun run(dir.path / "data");
             run.ToMain();
-            engine::Node* node = engine::Node::Create("Debugger");
-            node->AddComponent<Debugger>();
+            // The shipped scene carries the overlay, with cheats off.
+            ASSERT_TRUE(Debugger::HasInstance());
+            EXPECT_FALSE(Debugger::Instance().CanCheat());
             run.Frames(2);
             PlayerDataSystem::Instance().AddCat("Cat05", true);
             if (pressS) run.Key(engine::Key::S);
