@@ -34,6 +34,7 @@
 #include "game/data/PlayerDataSystem.h"
 #include "game/data/PlayerPrefsSystem.h"
 #include "game/stage/StageManager.h"
+#include "game/play/Background.h"
 #include "game/ui/Debugger.h"
 #include "game/ui/ElementItem.h"
 #include "game/ui/PopupDetail.h"
@@ -402,6 +403,68 @@ TEST(ScreensPopups, TheSKeySavesThePlayerData) {
         app::InstallPersistentServices(next);
         PlayerDataSystem::Instance().Init();
         EXPECT_EQ(PlayerDataSystem::Instance().HasCat("Cat05"), pressS);
+    }
+}
+
+// Every transform under a node, in tree order: position, rotation and scale of each.
+void Pose(engine::Node& node, std::vector<float>& out) {
+    const auto p = node.LocalPosition();
+    const auto k = node.LocalScale();
+    out.insert(out.end(), {p.x, p.y, p.z, node.LocalRotation(), k.x, k.y});
+    for (size_t i = 0; i < node.ChildCount(); ++i) Pose(*node.Child(i), out);
+}
+
+// The pause popup over a running play: nothing of the bath moves and game time stands still
+// while it is open; each of its buttons leads where it should.
+TEST(ScreensPopups, PauseFreezesARunningPlayAndEachButtonLeadsOn) {
+    struct Case {
+        const char* press;
+        eStageState after;
+        float timeScale;
+    };
+    for (const Case c : {Case{"Resume", eStageState::GamePlay, 1.0f}, Case{"Home", eStageState::MainUI, 1.0f},
+                         Case{"TryAgain", eStageState::Tutorial, 0.0f}}) {
+        e2e::TempDir dir(std::string("screens_pause_") + c.press);
+        GameRun run(dir.path / "data");
+        run.ToMain();
+        ASSERT_TRUE(run.Click("CanvasMain/Middle/Start"));
+        ASSERT_TRUE(run.Until(
+            [] {
+                auto* tutorial = UIStation::Registered(eUI::Tutorial);
+                engine::Node* close = tutorial ? tutorial->GetNode().Find("Panel/Close") : nullptr;
+                return tutorial && tutorial->IsOpen() && close && close->GetComponent<engine::Button>()->Interactable();
+            },
+            600));
+        ASSERT_TRUE(run.Click("UI/UIStation/PopupTutorial/Panel/Close"));
+        ASSERT_TRUE(run.Until([] { return GameSystem::StageMgr().StateNow() == eStageState::GamePlay; }, 10));
+        run.Frames(150);  // the hand is at work
+        ASSERT_TRUE(run.Click("CanvasMain/Play/Pause"));
+        ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Pause); }, 60));
+        run.Frames(2);
+        EXPECT_EQ(run.E().time().TimeScale(), 0.0f);
+        engine::Node& bath = GameSystem::Instance().background->GetNode();
+        std::vector<float> before, after;
+        Pose(bath, before);
+        const double gameTime = run.E().time().GameTime();
+        const eStageState stage = GameSystem::StageMgr().StateNow();
+        run.Frames(120);
+        Pose(bath, after);
+        EXPECT_EQ(before, after) << c.press << ": the bath moved while paused";
+        EXPECT_EQ(run.E().time().GameTime(), gameTime);
+        EXPECT_EQ(GameSystem::StageMgr().StateNow(), stage);
+        run.Frames(30);  // the buttons have popped in
+        ASSERT_TRUE(run.Click(std::string("UI/UIStation/PopupPause/Panel/") + c.press)) << c.press;
+        run.Frames(3);
+        EXPECT_FALSE(UIStation::IsOpen(eUI::Pause)) << c.press;
+        EXPECT_EQ(GameSystem::StageMgr().StateNow(), c.after) << c.press;
+        EXPECT_EQ(run.E().time().TimeScale(), c.timeScale) << c.press;
+        if (c.after == eStageState::GamePlay) {
+            run.Frames(60);
+            std::vector<float> resumed;
+            Pose(bath, resumed);
+            EXPECT_NE(resumed, before) << "the play goes on after resuming";
+            EXPECT_GT(run.E().time().GameTime(), gameTime);
+        }
     }
 }
 
