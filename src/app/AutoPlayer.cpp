@@ -32,6 +32,7 @@ constexpr const char* kPlayAgain = "UI/UIStation/PopupReward/Panel/Buttons/PlayA
 constexpr const char* kHome = "UI/UIStation/PopupReward/Panel/Buttons/Close";
 constexpr const char* kResume = "UI/UIStation/PopupPause/Panel/Resume";
 constexpr const char* kStay = "UI/UIStation/PopupQuit/QuitGroup/Stay";
+constexpr const char* kRateLater = "UI/UIStation/PopupRate/Group/Later";
 constexpr const char* kAdRoot = "AdNetwork";
 constexpr const char* kRewardedClose = "AdNetwork/Rewarded/Close";
 constexpr const char* kRewardedResume = "AdNetwork/Rewarded/Confirm/Resume";
@@ -43,6 +44,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // A button that did not react is pressed again after this long.
 constexpr double kRetry = 2.5;
 constexpr int64_t kGlanceFrames = 6;
+// A button still covered this long after the bot meant to press it is given up for the back key.
+constexpr double kStuck = 8.0;
 
 // The hand's pose on the striking layer, as the player reads it.
 enum class Hand { None, Resting, Strike, WindUp, WindUpWithEye, Falls, FallsWithEye };
@@ -59,7 +62,7 @@ Hand HandOf(std::string_view state) {
 
 bool RaisedHigh(Hand h) { return h == Hand::WindUp || h == Hand::WindUpWithEye; }
 
-enum class Screen { Nothing, Ad, Quit, Pause, Revive, Reward, Tutorial, OtherPopup, Main, Play };
+enum class Screen { Nothing, Ad, Quit, Pause, Rate, Revive, Reward, Tutorial, OtherPopup, Main, Play };
 
 }  // namespace
 
@@ -136,6 +139,10 @@ struct AutoPlayer::Brain {
         if (!revive && !reward && !tutorial && (stage == eStageState::GamePlay || stage == eStageState::ContinuePlay))
             return Screen::Play;
         if (AdShown()) return Screen::Ad;
+        // Popups that open over the result or the main screen come first.
+        if (UIStation::IsOpen(eUI::Rate)) return Screen::Rate;
+        if (UIStation::IsOpen(eUI::Option) || UIStation::IsOpen(eUI::Item) || UIStation::IsOpen(eUI::Detail))
+            return Screen::OtherPopup;
         if (revive) return Screen::Revive;
         if (reward) return Screen::Reward;
         if (tutorial) return Screen::Tutorial;
@@ -232,6 +239,7 @@ struct AutoPlayer::Brain {
                 break;
             case Screen::Pause: actAt = now + Uniform(1.0, 3.0); break;
             case Screen::Quit: actAt = now + Uniform(0.8, 1.8); break;
+            case Screen::Rate: actAt = now + Uniform(1.5, 3.0); break;
             case Screen::OtherPopup: actAt = now + Uniform(1.0, 2.0); break;
             case Screen::Play:
                 hand = Hand::None;
@@ -257,20 +265,18 @@ struct AutoPlayer::Brain {
                     Click(kStart, now);
                 }
                 return;
-            case Screen::Tutorial:
-                if (due && Ready(kTutorialClose)) Click(kTutorialClose, now);
-                return;
-            case Screen::Revive:
-                if (due && Ready(choice ? kRevive : kNoRevive)) Click(choice ? kRevive : kNoRevive, now);
-                return;
-            case Screen::Reward:
-                if (due && Ready(choice ? kPlayAgain : kHome)) Click(choice ? kPlayAgain : kHome, now);
-                return;
+            case Screen::Tutorial: Press(kTutorialClose, due, now); return;
+            case Screen::Revive: Press(choice ? kRevive : kNoRevive, due, now); return;
+            case Screen::Reward: Press(choice ? kPlayAgain : kHome, due, now); return;
             case Screen::Pause:
                 if (due && Ready(kResume)) Click(kResume, now);
                 return;
             case Screen::Quit:
                 if (due && Ready(kStay)) Click(kStay, now);
+                return;
+            case Screen::Rate:  // not now, thanks
+                if (due && Ready(kRateLater)) Click(kRateLater, now);
+                else if (due && now >= actAt + kStuck) Back(now);
                 return;
             case Screen::OtherPopup:
                 if (due) Back(now);
@@ -279,6 +285,13 @@ struct AutoPlayer::Brain {
             case Screen::Play:
             case Screen::Nothing: return;
         }
+    }
+
+    // The button once it can be pressed; if something unknown stays over it, the back key.
+    void Press(const char* button, bool due, double now) {
+        if (!due) return;
+        if (Ready(button)) Click(button, now);
+        else if (now >= actAt + kStuck) Back(now);
     }
 
     // An ad is watched to its end, then closed.

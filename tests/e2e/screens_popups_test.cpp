@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "app/FrameServices.h"
@@ -33,6 +34,8 @@
 #include "game/data/PlayerDataSystem.h"
 #include "game/data/PlayerPrefsSystem.h"
 #include "game/stage/StageManager.h"
+#include "game/play/Background.h"
+#include "game/ui/Debugger.h"
 #include "game/ui/ElementItem.h"
 #include "game/ui/PopupDetail.h"
 #include "game/ui/PopupItem.h"
@@ -57,6 +60,7 @@ public:
         engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
         app::InstallPersistentServices(engine_);
         auto platform = std::make_unique<engine::HeadlessPlatform>();
+        headless_ = platform.get();
         engine_.SetPlatform(std::move(platform));
         app::InstallFrameServices(engine_);
         app::StartGame(engine_);
@@ -85,6 +89,24 @@ public:
         quit.Finish();
     }
     engine::Engine& E() { return engine_; }
+    engine::CaptureSink& Log() { return *log_; }
+    void Key(engine::Key key) {
+        engine::PlatformEvent down{engine::PlatformEvent::Type::KeyDown};
+        down.key = key;
+        headless_->Inject(down);
+        engine_.RunFrame();
+        engine::PlatformEvent up{engine::PlatformEvent::Type::KeyUp};
+        up.key = key;
+        headless_->Inject(up);
+        engine_.RunFrame();
+    }
+    // The back key leaves the popup open and offers no quit.
+    void ExpectBackKeepsOpen(eUI kind) {
+        Key(engine::Key::Escape);
+        Frames(5);
+        EXPECT_TRUE(UIStation::IsOpen(kind)) << EnumName(kind);
+        EXPECT_FALSE(UIStation::IsOpen(eUI::Quit)) << EnumName(kind);
+    }
     std::string Errors() const {
         std::string all;
         for (const auto& l : log_->lines)
@@ -109,6 +131,7 @@ public:
 private:
     engine::Engine engine_;
     engine::CaptureSink* log_ = nullptr;
+    engine::HeadlessPlatform* headless_ = nullptr;
 };
 
 std::string SpriteName(engine::Image* image) {
@@ -169,9 +192,7 @@ TEST(ScreensPopups, EachOptionButtonChangesWhatItShould) {
     EXPECT_TRUE(UIStation::IsOpen(eUI::Option));
     EXPECT_FALSE(PlayerPrefsSystem::IsRate());
 
-    // Escape does nothing on it; close closes it.
-    ASSERT_FALSE(UIStation::Instance().EscapeDo() && !UIStation::IsOpen(eUI::Option));
-    EXPECT_TRUE(UIStation::IsOpen(eUI::Option));
+    run.ExpectBackKeepsOpen(eUI::Option);
     ASSERT_TRUE(run.Click(kOption + "Close"));
     run.Frames(2);
     EXPECT_FALSE(UIStation::IsOpen(eUI::Option));
@@ -215,6 +236,7 @@ TEST(ScreensPopups, RateStoresTheRatingAndHidesItselfLaterCloseDoesNot) {
         UIStation::ShowKind(eUI::Rate);
         ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Rate); }, 300)) << run.Errors();
         run.Frames(40);
+        run.ExpectBackKeepsOpen(eUI::Rate);
         auto& device = run.E().Service<engine::Device>();
         const size_t before = device.OpenedURLs().size();
         ASSERT_TRUE(run.Click(std::string("UI/UIStation/PopupRate/Group/") + c.press)) << c.press;
@@ -245,6 +267,7 @@ TEST(ScreensPopups, TheCollectionShowsExactlyTheCatsOfTheSave) {
     auto* item = run.Open<PopupItem>("CanvasMain/Bottom/Item", eUI::Item);
     ASSERT_NE(item, nullptr) << run.Errors();
     ASSERT_TRUE(run.Until([item] { return item->ListBuilt(); }, 300));
+    run.ExpectBackKeepsOpen(eUI::Item);
     run.Frames(5);
     // The table's ids in its own order.
     std::ifstream in(kContent / "Assets/AddressableAssets/Table/CatTable.json");
@@ -287,6 +310,7 @@ TEST(ScreensPopups, TheCollectionShowsExactlyTheCatsOfTheSave) {
     std::string info = loc[json["Cat03"]["CatLocalInfo"].get<std::string>()]["EN"].get<std::string>();
     for (size_t at; (at = info.find("[r]")) != std::string::npos;) info.replace(at, 3, "\n");
     EXPECT_EQ(detail->catInfo->GetText(), info);
+    run.ExpectBackKeepsOpen(eUI::Detail);
     // A tap on the panel keeps it; a tap on the backdrop around it closes it.
     ASSERT_TRUE(run.Click("UI/UIStation/PopupDetail/Panel"));
     run.Frames(2);
@@ -329,6 +353,119 @@ TEST(ScreensPopups, TheCollectionShowsExactlyTheCatsOfTheSave) {
     run.Frames(2);
     EXPECT_FALSE(UIStation::IsOpen(eUI::Item));
     EXPECT_EQ(scroll->GetMovementType(), engine::ScrollRect::MovementType::Clamped);
+}
+
+TEST(ScreensPopups, DebuggerShowsTheFrameRateOnlyWhenCheatingAndSavesOnS) {
+    for (bool cheat : {false, true}) {
+        e2e::TempDir dir(cheat ? "screens_debug_on" : "screens_debug_off");
+        GameRun run(dir.path / "data");
+        run.ToMain();
+        engine::Node* node = engine::Node::Create("Debugger");
+        node->SetActive(false);
+        auto& label = node->AddComponent<engine::Text>();
+        auto& debugger = node->AddComponent<Debugger>();
+        debugger.cancheat = cheat;
+        debugger.TextFPS = &label;
+        node->SetActive(true);
+        run.Frames(30);
+        EXPECT_EQ(label.Enabled(), cheat);
+        if (cheat) {
+            EXPECT_TRUE(std::regex_match(label.GetText(), std::regex("[0-9]+\\.00"))) << label.GetText();
+        } else {
+            EXPECT_EQ(label.GetText(), "");
+        }
+        debugger.ShowFPS();  // toggles only when cheating
+        EXPECT_EQ(label.Enabled(), false);
+
+    }
+}
+
+// The game scene's overlay: S saves at once; without it, a cat added during the run is not in the slots the next start
+// reads (the run ends without the quit that would save).
+TEST(ScreensPopups, TheSKeySavesThePlayerData) {
+    for (bool pressS : {false, true}) {
+        e2e::TempDir dir(pressS ? "screens_save_s" : "screens_save_none");
+        {
+            GameRun run(dir.path / "data");
+            run.ToMain();
+            // The shipped scene carries the overlay, with cheats off.
+            ASSERT_TRUE(Debugger::HasInstance());
+            EXPECT_FALSE(Debugger::Instance().CanCheat());
+            run.Frames(2);
+            PlayerDataSystem::Instance().AddCat("Cat05", true);
+            if (pressS) run.Key(engine::Key::S);
+            size_t saves = 0;
+            for (const auto& l : run.Log().lines) saves += l.text == "Save()" && l.level == engine::LogLevel::Info;
+            EXPECT_EQ(saves, pressS ? 1u : 0u);
+        }
+        engine::Engine next({1});
+        next.Service<engine::Device>().SetDataFolder(dir.path / "data");
+        app::InstallPersistentServices(next);
+        PlayerDataSystem::Instance().Init();
+        EXPECT_EQ(PlayerDataSystem::Instance().HasCat("Cat05"), pressS);
+    }
+}
+
+// Every transform under a node, in tree order: position, rotation and scale of each.
+void Pose(engine::Node& node, std::vector<float>& out) {
+    const auto p = node.LocalPosition();
+    const auto k = node.LocalScale();
+    out.insert(out.end(), {p.x, p.y, p.z, node.LocalRotation(), k.x, k.y});
+    for (size_t i = 0; i < node.ChildCount(); ++i) Pose(*node.Child(i), out);
+}
+
+// The pause popup over a running play: nothing of the bath moves and game time stands still
+// while it is open; each of its buttons leads where it should.
+TEST(ScreensPopups, PauseFreezesARunningPlayAndEachButtonLeadsOn) {
+    struct Case {
+        const char* press;
+        eStageState after;
+        float timeScale;
+    };
+    for (const Case c : {Case{"Resume", eStageState::GamePlay, 1.0f}, Case{"Home", eStageState::MainUI, 1.0f},
+                         Case{"TryAgain", eStageState::Tutorial, 0.0f}}) {
+        e2e::TempDir dir(std::string("screens_pause_") + c.press);
+        GameRun run(dir.path / "data");
+        run.ToMain();
+        ASSERT_TRUE(run.Click("CanvasMain/Middle/Start"));
+        ASSERT_TRUE(run.Until(
+            [] {
+                auto* tutorial = UIStation::Registered(eUI::Tutorial);
+                engine::Node* close = tutorial ? tutorial->GetNode().Find("Panel/Close") : nullptr;
+                return tutorial && tutorial->IsOpen() && close && close->GetComponent<engine::Button>()->Interactable();
+            },
+            600));
+        ASSERT_TRUE(run.Click("UI/UIStation/PopupTutorial/Panel/Close"));
+        ASSERT_TRUE(run.Until([] { return GameSystem::StageMgr().StateNow() == eStageState::GamePlay; }, 10));
+        run.Frames(150);  // the hand is at work
+        ASSERT_TRUE(run.Click("CanvasMain/Play/Pause"));
+        ASSERT_TRUE(run.Until([] { return UIStation::IsOpen(eUI::Pause); }, 60));
+        run.Frames(2);
+        EXPECT_EQ(run.E().time().TimeScale(), 0.0f);
+        engine::Node& bath = GameSystem::Instance().background->GetNode();
+        std::vector<float> before, after;
+        Pose(bath, before);
+        const double gameTime = run.E().time().GameTime();
+        const eStageState stage = GameSystem::StageMgr().StateNow();
+        run.Frames(120);
+        Pose(bath, after);
+        EXPECT_EQ(before, after) << c.press << ": the bath moved while paused";
+        EXPECT_EQ(run.E().time().GameTime(), gameTime);
+        EXPECT_EQ(GameSystem::StageMgr().StateNow(), stage);
+        run.Frames(30);  // the buttons have popped in
+        ASSERT_TRUE(run.Click(std::string("UI/UIStation/PopupPause/Panel/") + c.press)) << c.press;
+        run.Frames(3);
+        EXPECT_FALSE(UIStation::IsOpen(eUI::Pause)) << c.press;
+        EXPECT_EQ(GameSystem::StageMgr().StateNow(), c.after) << c.press;
+        EXPECT_EQ(run.E().time().TimeScale(), c.timeScale) << c.press;
+        if (c.after == eStageState::GamePlay) {
+            run.Frames(60);
+            std::vector<float> resumed;
+            Pose(bath, resumed);
+            EXPECT_NE(resumed, before) << "the play goes on after resuming";
+            EXPECT_GT(run.E().time().GameTime(), gameTime);
+        }
+    }
 }
 
 }  // namespace

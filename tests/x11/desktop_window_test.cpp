@@ -74,6 +74,9 @@ TEST(DesktopWindow, NamedWithItsIconFittedAndRemembered) {
         if (!xprop.empty()) {
             const std::string icon = Capture({xprop, "-id", window, "_NET_WM_ICON"}, {x.Env()});
             EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << "no 128 px icon: " << icon.substr(0, 200);
+            // The .desktop file's StartupWMClass: how a desktop ties the window to its menu entry.
+            const std::string wmClass = Capture({xprop, "-id", window, "WM_CLASS"}, {x.Env()});
+            EXPECT_NE(wmClass.find("\"sudsy\""), std::string::npos) << wmClass;
         }
 
         xdo.Run({"windowsize", window, "500", "800"});

@@ -94,7 +94,7 @@ write(PU+'PopupRate.prefab', popup("PopupRate", {
     node("Group", (0,0), rect((900,900)), [image("Panel")], [
         label("Title","Rate_Title",64,rect((800,120)),"5A3A2E",pos=(0,330)),
         {"template":{"asset":"Assets/AddressableAssets/Animate/UI/RateStars.prefab"},"name":"RateStars","position":[0,150],"scale":[0.95,0.95,1]},
-        label("Message","Rate_Message",44,rect((780,170)),"7A5A4E",pos=(0,-50)),
+        label("Message","Rate_Message",40,rect((800,170)),"7A5A4E",pos=(0,-50)),
         textbutton("Later", "Group/Later", "ButtonPink", "Rate_No", (-200,-280), (360,150), tsize=52),
         textbutton("Rate", "Group/Rate", "ButtonGreen", "Rate_Yes", (200,-280), (360,150), tsize=52)])], full=False))
 

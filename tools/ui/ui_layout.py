@@ -207,6 +207,7 @@ game={"roots":[
   node("UI", (0,0), None, None, [
     node("UIStation", (0,0), None, [canvas(10), scaler(), {"type":"UIStation","fields":{"AppVertion":""}}]),
     node("Disable", (0,0), None, None, active=False)]),
-  node("PoolSystem", (0,0), None, [{"type":"PoolSystem"}])]}
+  node("PoolSystem", (0,0), None, [{"type":"PoolSystem"}]),
+  node("Debugger", (0,0), None, [{"type":"Debugger","fields":{"cancheat":False}}])]}
 write('Scenes/Game.scene', game)
 write('Scenes/BuildList.json', {"scenes":["Startup","Game"]})

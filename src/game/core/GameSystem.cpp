@@ -21,10 +21,12 @@
 #include "game/data/PlayerPrefsSystem.h"
 #include "game/play/Background.h"
 #include "game/play/TapArea.h"
+#include "game/services/AnalyticsSystem.h"
 #include "game/services/MobileNotification.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/CanvasMain.h"
 #include "game/ui/CanvasPlay.h"
+#include "game/ui/Debugger.h"
 #include "game/ui/DpiSystem.h"
 #include "game/ui/GUIBase.h"
 #include "game/ui/UIStation.h"
@@ -72,6 +74,8 @@ engine::Task<void> GameSystem::StartUp() {
 }
 
 void GameSystem::Init() {
+    // Analytics leave out a cheating run's scores; the scene's debug overlay says whether it is one.
+    AnalyticsSystem::SetCheatQuery([] { return Debugger::HasInstance() && Debugger::Instance().CanCheat(); });
     ValueSystem::Instance().Init();
     if (CanvasMain) CanvasMain->Init();
     stageMgr->Initialize();
