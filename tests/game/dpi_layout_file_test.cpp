@@ -2,6 +2,7 @@
 // named with their place and fall back to the built-in value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/platform/HeadlessPlatform.h"
@@ -63,8 +64,10 @@ protected:
     std::filesystem::path folder_;
 };
 
-// Today's layout, written out here so a change to either the file or the built-in table shows.
-TEST_F(DpiLayoutTest, ShippedFileIsTheBuiltInTable) {
+// The built-in layout, written out here so a change to either the file or the table shows. The
+// shipped file differs only in the collection's scroll view of the tall classes, which it
+// stretches up to the best score.
+TEST_F(DpiLayoutTest, ShippedFileIsTheBuiltInTableWithTallerCollectionLists) {
     const std::pair<eDPI, sDpiValue> expected[] = {
         {eDPI::DPI_4_3, {9.6f, {1440, 1920}, 1, 1, {0, -6.5f}, {1000, 1200}, {0, 0}}},
         {eDPI::DPI_16_10, {9.6f, {1200, 1920}, 1, 1, {0, -6.5f}, {1000, 1200}, {0, 0}}},
@@ -73,6 +76,14 @@ TEST_F(DpiLayoutTest, ShippedFileIsTheBuiltInTable) {
         {eDPI::DPI_195_90, {11.7f, {1080, 2340}, 1.25f, 1.19f, {0, -7}, {1000, 1300}, {0, -100}}},
         {eDPI::DPI_21_9, {13.43f, {1150, 2686}, 1.47f, 1.4f, {0, -8}, {1000, 1500}, {0, -150}}},
     };
+    std::pair<eDPI, sDpiValue> shipped[6];
+    std::copy(std::begin(expected), std::end(expected), shipped);
+    shipped[3].second.ItemScrollViewSize = {1000, 1500};
+    shipped[3].second.ItemScrollViewPos = {0, 75};
+    shipped[4].second.ItemScrollViewSize = {1000, 1580};
+    shipped[4].second.ItemScrollViewPos = {0, 40};
+    shipped[5].second.ItemScrollViewSize = {1000, 1950};
+    shipped[5].second.ItemScrollViewPos = {0, 75};
     const auto& builtIn = DpiSystem::DefaultDpiValues();
     Log().lines.clear();
     DpiSystem::LoadLayout(kShipped);
@@ -84,7 +95,7 @@ TEST_F(DpiLayoutTest, ShippedFileIsTheBuiltInTable) {
         SCOPED_TRACE(EnumName(expected[i].first));
         EXPECT_EQ(loaded.At(i).first, expected[i].first);
         EXPECT_EQ(builtIn.At(i).first, expected[i].first);
-        EXPECT_TRUE(Same(loaded.At(i).second, expected[i].second));
+        EXPECT_TRUE(Same(loaded.At(i).second, shipped[i].second));
         EXPECT_TRUE(Same(builtIn.At(i).second, expected[i].second));
     }
 }
