@@ -35,6 +35,7 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/ReviewService.h"
 #include "engine/ui/EventSystem.h"
+#include "game/ui/DpiSystem.h"
 
 namespace sudsy::app {
 
@@ -282,6 +283,7 @@ int Main(int argc, char** argv) {
     engine.Service<engine::AssetStore>().SetContentRoot(contentRoot);  // --content reaches the game's loads
     ApplySettings(engine, contentRoot);
     ConfigureAds(engine, options, contentRoot);
+    DpiSystem::LoadLayout(contentRoot / "Settings" / "Layout.json");  // before the first screen class
     InstallPersistentServices(engine);
     if (options.headless) return RunHeadless(engine, options, std::move(script), trace);
     return RunWindowed(engine, options);

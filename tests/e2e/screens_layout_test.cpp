@@ -25,6 +25,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSystem.h"
+#include "game/data/PlayerDataSystem.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/UIStation.h"
 
@@ -177,6 +178,8 @@ TEST_P(ScreenShapes, TextsFitAndButtonsStayOnScreen) {
         {"rate", eUI::Rate, "UI/UIStation/PopupRate", "UI/UIStation/PopupRate/Group/Later"},
         {"", eUI::Quit, "UI/UIStation/PopupQuit", "UI/UIStation/PopupQuit/QuitGroup/Stay"},
     };
+    // Every cat held, so the collection shows every tile's name and how it was earned.
+    for (const char* id : {"Cat01", "Cat02", "Cat03", "Cat04", "Cat05", "Cat06"}) PlayerDataSystem::Instance().AddCat(id, true);
     for (const Popup& p : popups) {
         const std::string open = p.open;
         if (open.empty()) run.Back();
@@ -188,7 +191,7 @@ TEST_P(ScreenShapes, TextsFitAndButtonsStayOnScreen) {
         ASSERT_TRUE(run.Click(p.close)) << p.close;
         ASSERT_TRUE(run.Until([&] { return !UIStation::IsOpen(p.kind); }, 60)) << EnumName(p.kind);
     }
-    EXPECT_GE(checked, 15) << "texts measured";
+    EXPECT_GE(checked, 27) << "texts measured";
     EXPECT_EQ(faults, "") << shape.lang << " " << shape.width << "x" << shape.height;
 }
 

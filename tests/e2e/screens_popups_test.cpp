@@ -275,6 +275,8 @@ TEST(ScreensPopups, TheCollectionShowsExactlyTheCatsOfTheSave) {
     std::vector<std::string> ids;
     for (const auto& [key, record] : json.items()) ids.push_back(key);
     ASSERT_EQ(item->ResultList.size(), ids.size());
+    std::ifstream texts(kContent / "Assets/AddressableAssets/Table/LocalizationTable.json");
+    const auto loc = nlohmann::json::parse(texts);
     for (size_t i = 0; i < ids.size(); ++i) {
         ElementItem* tile = item->ResultList[i].Get();
         ASSERT_NE(tile, nullptr);
@@ -282,10 +284,19 @@ TEST(ScreensPopups, TheCollectionShowsExactlyTheCatsOfTheSave) {
         const bool unlocked = std::find(held.begin(), held.end(), ids[i]) != held.end();
         EXPECT_EQ(tile->cat->GetNode().ActiveSelf(), unlocked) << ids[i];
         EXPECT_EQ(tile->none->GetNode().ActiveSelf(), !unlocked) << ids[i];
+        ASSERT_NE(tile->catName.Get(), nullptr);
+        ASSERT_NE(tile->catWay.Get(), nullptr);
+        EXPECT_EQ(tile->catName->GetNode().ActiveInHierarchy(), unlocked) << ids[i];
+        EXPECT_EQ(tile->catWay->GetNode().ActiveInHierarchy(), unlocked) << ids[i];
         if (unlocked) {
             EXPECT_EQ(SpriteName(tile->cat.Get()), json[ids[i]]["Icon"].get<std::string>());
+            EXPECT_EQ(tile->catName->GetText(), loc[json[ids[i]]["CatLocalName"].get<std::string>()]["EN"].get<std::string>());
+            ASSERT_EQ(json[ids[i]]["GetWayName"].get<std::string>(), "MaxScore") << ids[i];
+            EXPECT_EQ(tile->catWay->GetText(), "Score " + std::to_string(json[ids[i]]["GetCondition"].get<int>()));
+            EXPECT_NE(tile->catName->GetFont(), nullptr);
         } else {
             EXPECT_EQ(SpriteName(tile->none.Get()), "IconQuest");
+            EXPECT_EQ(tile->catName->GetText(), "") << ids[i];
         }
     }
     // A locked tile opens nothing; a held one opens its detail, and the backdrop closes it.
@@ -304,8 +315,6 @@ TEST(ScreensPopups, TheCollectionShowsExactlyTheCatsOfTheSave) {
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->ShownID(), "Cat03");
     EXPECT_EQ(SpriteName(detail->cat.Get()), json["Cat03"]["Icon"].get<std::string>());
-    std::ifstream texts(kContent / "Assets/AddressableAssets/Table/LocalizationTable.json");
-    const auto loc = nlohmann::json::parse(texts);
     EXPECT_EQ(detail->catName->GetText(), loc[json["Cat03"]["CatLocalName"].get<std::string>()]["EN"].get<std::string>());
     std::string info = loc[json["Cat03"]["CatLocalInfo"].get<std::string>()]["EN"].get<std::string>();
     for (size_t at; (at = info.find("[r]")) != std::string::npos;) info.replace(at, 3, "\n");

@@ -123,9 +123,13 @@ write(PU+'PopupItem.prefab', item)
 
 write(PE+'ElementItem.prefab', {"name":"ElementItem", "rect":rect(TILE),
     "components":[image("Tile"), button(""), {"type":"ElementItem","fields":{
-        "openDetail":{"node":"","type":"Button"}, "cat":{"node":"Cat","type":"Image"}, "none":{"node":"None","type":"Image"}, "Unlock":"IconQuest"}}],
+        "openDetail":{"node":"","type":"Button"}, "cat":{"node":"Cat","type":"Image"}, "none":{"node":"None","type":"Image"},
+        "catName":{"node":"Name","type":"Text"}, "catWay":{"node":"Way","type":"Text"}, "Unlock":"IconQuest"}}],
+    # a held cat's picture sits higher to leave room for its name and how it was earned
     "children":[
-        node("Cat", (0,28), rect((336,336)), [image(None, raycast=False, preserve=True)], active=False),
+        node("Cat", (0,62), rect((280,280)), [image(None, raycast=False, preserve=True)], active=False),
+        node("Name", (0,-118), rect((370,62)), [text("", 46, "5A3A2E", wrap=False)], active=False),
+        node("Way", (0,-178), rect((370,48)), [text("", 34, "9A7A6E", wrap=False)], active=False),
         node("None", (0,28), rect((336,336)), [image("IconQuest", atlas=RES, raycast=False, preserve=True)])]})
 
 # ---- detail: the backdrop closes it; the panel pops open

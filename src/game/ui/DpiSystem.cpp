@@ -9,6 +9,7 @@
 #include "engine/device/Device.h"
 #include "game/core/ClassLevel.h"
 #include "game/data/PlayerPrefsSystem.h"
+#include "game/ui/DpiLayoutFile.h"
 
 namespace sudsy {
 
@@ -32,6 +33,12 @@ engine::OrderedMap<eDPI, sDpiValue> BuildValues() {
     return values;
 }
 
+// The table in use for this run: the built-in one until a layout file is loaded.
+ClassLevel<engine::OrderedMap<eDPI, sDpiValue>>& LoadedValues() {
+    static ClassLevel<engine::OrderedMap<eDPI, sDpiValue>> values(BuildValues());
+    return values;
+}
+
 // height / width in single precision, rounded to two decimals in double precision (ties to
 // even), back to single precision and times 100 in single precision. Each step is its own
 // statement so no wider intermediate sneaks in; the boundaries (133, 233) depend on it.
@@ -46,9 +53,18 @@ float RatioTimes100(float width, float height) {
 
 }  // namespace
 
-const engine::OrderedMap<eDPI, sDpiValue>& DpiSystem::DpiValues() {
+const engine::OrderedMap<eDPI, sDpiValue>& DpiSystem::DefaultDpiValues() {
     static const engine::OrderedMap<eDPI, sDpiValue> values = BuildValues();
     return values;
+}
+
+const engine::OrderedMap<eDPI, sDpiValue>& DpiSystem::DpiValues() { return LoadedValues().Get(); }
+
+void DpiSystem::LoadLayout(const std::filesystem::path& file) {
+    DpiLayoutResult loaded = LoadDpiLayout(file, DefaultDpiValues());
+    if (!loaded.info.empty()) engine::LogInfo(loaded.info);
+    for (const std::string& e : loaded.errors) engine::LogError(e);
+    LoadedValues().Set(std::move(loaded.values));
 }
 
 eDPI DpiSystem::Classify(float width, float height, float* ratioTimes100) {

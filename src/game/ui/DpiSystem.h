@@ -1,6 +1,8 @@
 #pragma once
 // Classifies the screen once into an aspect-ratio class and hands the class's layout record to
 // every registered observer.
+#include <filesystem>
+
 #include "engine/core/OrderedMap.h"
 #include "engine/task/Task.h"
 #include "game/core/Singleton.h"
@@ -25,6 +27,11 @@ public:
     static eDPI Classify(float width, float height, float* ratioTimes100 = nullptr);
     // The layout record of each class, in class order.
     static const engine::OrderedMap<eDPI, sDpiValue>& DpiValues();
+    // The built-in records, used where the layout file lacks or breaks a value.
+    static const engine::OrderedMap<eDPI, sDpiValue>& DefaultDpiValues();
+    // Replaces the records of this run with those of the layout file (Settings/Layout.json);
+    // a missing file is an info line, every fault an error line naming file and place.
+    static void LoadLayout(const std::filesystem::path& file);
 
     // Adds the observer once and gives it the current record at once.
     void Register(IDpiObserver* observer) override;

@@ -1,6 +1,6 @@
 #pragma once
-// One tile of the cat collection: the cat's picture when the player holds the cat, the
-// placeholder otherwise. A tap on a held cat opens its detail.
+// One tile of the cat collection: the cat's picture, name and how it was earned when the
+// player holds the cat, the placeholder alone otherwise. A tap on a held cat opens its detail.
 #include <string>
 #include <string_view>
 
@@ -11,6 +11,7 @@
 namespace engine {
 class Button;
 class Image;
+class Text;
 }  // namespace engine
 
 namespace sudsy {
@@ -30,6 +31,8 @@ public:
     engine::Ref<engine::Button> openDetail;
     engine::Ref<engine::Image> cat;
     engine::Ref<engine::Image> none;
+    engine::Ref<engine::Text> catName;
+    engine::Ref<engine::Text> catWay;
     std::string ItemID;
     std::string Unlock = "IconQuest";
 

@@ -98,6 +98,8 @@ void RegisterScreensComponents(engine::ComponentRegistry& registry) {
         e.openDetail = Ref<engine::Button>(f, "openDetail");
         e.cat = Ref<engine::Image>(f, "cat");
         e.none = Ref<engine::Image>(f, "none");
+        e.catName = Ref<engine::Text>(f, "catName");
+        e.catWay = Ref<engine::Text>(f, "catWay");
         e.ItemID = f.Text("ItemID", e.ItemID);
         e.Unlock = f.Text("Unlock", e.Unlock);
     });
