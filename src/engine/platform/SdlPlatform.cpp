@@ -143,7 +143,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config
     }
     const char* name = SDL_GetRendererInfo(p->renderer_, &info) == 0 && info.name ? info.name : "?";
     p->pathReport_ = fmt::format("drawing on the {} path with SDL's {} renderer ({}), {}", WindowPathName(p->path_),
-                                 name, why, p->vsync_ ? "vertical sync" : "paced by sleeping");
+                                 name, why, p->vsync_ ? "vertical sync" : "no vertical sync (paced by sleeping)");
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(p->window_);
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)

@@ -175,13 +175,46 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<Texture>& texture) {
     if (texture->Width() <= 0 || texture->Height() <= 0 ||
         texture->Pixels().size() < static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()))
         return nullptr;
-    SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                            texture->Width(), texture->Height());
+    // Our pixels are R, G, B, A in memory; the texture wants B, G, R, A (the format SDL's
+    // software blitters are fast for). Swizzled without a copy of the whole image: an atlas is
+    // tens of megabytes.
+    const int w = texture->Width(), h = texture->Height();
+    const uint32_t* from = texture->Pixels().data();
+    auto swizzleRows = [from, w](int y0, int rows, uint32_t* to, int toPitch) {
+        for (int y = 0; y < rows; ++y) {
+            const uint32_t* in = from + static_cast<size_t>(y0 + y) * w;
+            uint32_t* out = to + static_cast<size_t>(y) * toPitch;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = in[x];
+                out[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+            }
+        }
+    };
+    SDL_Texture* handle = nullptr;
+    if (software_) {
+        // SDL's software texture is a surface of its own: written in place.
+        handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (handle && SDL_LockTexture(handle, nullptr, &pixels, &pitch) == 0) {
+            swizzleRows(0, h, static_cast<uint32_t*>(pixels), pitch / 4);
+            SDL_UnlockTexture(handle);
+        } else if (handle) {
+            SDL_DestroyTexture(handle);
+            handle = nullptr;
+        }
+    } else {
+        handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        constexpr int kBand = 64;
+        std::vector<uint32_t> band(static_cast<size_t>(w) * std::min(h, kBand));
+        for (int y0 = 0; handle && y0 < h; y0 += kBand) {
+            const int rows = std::min(kBand, h - y0);
+            swizzleRows(y0, rows, band.data(), w);
+            const SDL_Rect r{0, y0, w, rows};
+            SDL_UpdateTexture(handle, &r, band.data(), w * 4);
+        }
+    }
     if (!handle) return nullptr;
-    // Our pixels are R, G, B, A in memory; the texture wants B, G, R, A.
-    std::vector<uint32_t> argb(texture->Pixels());
-    for (uint32_t& p : argb) p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-    SDL_UpdateTexture(handle, nullptr, argb.data(), texture->Width() * 4);
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     uploads_[texture.get()] = {texture, handle, {}};
     texture->backendHandle = handle;
