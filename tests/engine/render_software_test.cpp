@@ -237,8 +237,12 @@ TEST(DirectDraw, FillsAndCopiesWriteWhatSdlsSoftwareRendererWrites) {
         {"fill, faint", K::Fill, {}, {-5, 20, 90, 40}, {250, 3, 128, 7}, true, {}, all, true},
         {"fill cut by its clip and the box", K::Fill, {}, {5, 6, 50, 30}, {47, 111, 143, 179}, true, PixelBox{10, 0, 40, 48}, {0, 12, 64, 30}, true},
     };
+    // A window's surface may have no alpha (its top byte means nothing): the colours still match.
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
     for (const DirectCase& c : cases) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SCOPED_TRACE(format == SDL_PIXELFORMAT_RGB888 ? "no alpha" : "with alpha");
+        const uint32_t compared = format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_TRUE(renderer);
         std::copy(background.begin(), background.end(), static_cast<uint32_t*>(surface->pixels));
@@ -289,7 +293,7 @@ TEST(DirectDraw, FillsAndCopiesWriteWhatSdlsSoftwareRendererWrites) {
         if (taken) {
             int differing = 0, first = -1;
             for (int i = 0; i < kW * kH; ++i)
-                if (ours.pixels[static_cast<size_t>(i)] != static_cast<const uint32_t*>(surface->pixels)[i]) {
+                if ((ours.pixels[static_cast<size_t>(i)] ^ static_cast<const uint32_t*>(surface->pixels)[i]) & compared) {
                     ++differing;
                     if (first < 0) first = i;
                 }

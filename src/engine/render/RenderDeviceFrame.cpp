@@ -258,7 +258,7 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
 }
 
 void RenderDevice::Issue(const DrawCommand& d, const PixelBox& area) {
-    if (surface_) {
+    if (surface_ && directPixels_) {
         // Straight into the surface where our drawing writes SDL's pixels (much faster than
         // SDL's software blits), after what SDL has queued.
         SDL_RenderFlush(renderer_);
