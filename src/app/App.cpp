@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -186,13 +188,20 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     return shots->failed > 0 ? kOutputError : 0;
 }
 
+// SUDSY_FRAME_READBACK=1 (benchmarks): each frame reads a pixel back before it is presented.
+bool ReadBackAsked() {
+    const char* value = std::getenv("SUDSY_FRAME_READBACK");
+    return value && std::string_view(value) == "1";
+}
+
 // Frames until the window closes (or the application quits), or until --frames / --seconds
 // of real time have passed.
 int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     std::string error;
     engine::PreferenceStore* store = engine.TryService<engine::PreferenceStore>();
     auto platform = engine::SdlPlatform::Create(
-        {ScreenOf(options), "Sudsy", false, options.fps, options.renderer.value_or(engine::WindowPathChoice::Auto)},
+        {ScreenOf(options), "Sudsy", false, options.fps, options.renderer.value_or(engine::WindowPathChoice::Auto),
+         ReadBackAsked(), options.fixedStep ? 1.0 / 60 : 0.0},
         error,
         {store ? LoadWindowGeometry(*store) : std::nullopt, FindWindowIcon(engine::ExecutableFolder())});
     if (!platform) {
@@ -201,6 +210,9 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     }
     engine::SdlPlatform& window = *platform;
     engine.log().Info("Window: " + window.PathReport());
+    // A stepped clock makes frames repeatable: loads complete in the frame a run asks, as
+    // headless.
+    if (options.fixedStep) engine.Service<engine::AssetStore>().SetDeterministic(true);
     engine.SetPlatform(std::move(platform));
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
@@ -217,6 +229,8 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
         engine.RunFrame();
         ++frames;
     }
+    // For measuring from outside: frames over real time (benchmarks divide by it).
+    engine.log().Info(fmt::format("Window: {} frames in {:.3f} s", frames, engine.time().RealTime()));
     if (store) SaveWindowGeometry(*store, window.NormalGeometry());
     quit.Finish();
     ReportMissedScreenshots(engine, options, shots->taken);
@@ -232,6 +246,7 @@ std::string UnavailableOption(const AppOptions& o) {
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
     if (o.fps && o.headless) return "--fps paces windowed runs only; a headless run has a virtual clock";
     if (o.renderer && o.headless) return "--renderer chooses how a window draws; a headless run has none";
+    if (o.fixedStep && o.headless) return "--fixed-step is for windowed runs; a headless run always steps 1/60 s";
     return {};
 }
 
