@@ -86,7 +86,8 @@ class Game:
     def run(self, args, cache, read_back=False):
         data = tempfile.mkdtemp(prefix="sudsy-bench-data-")
         try:
-            env = dict(self.env, XDG_CACHE_HOME=cache)
+            # A headless run draws every frame off-screen (else only for screenshots).
+            env = dict(self.env, XDG_CACHE_HOME=cache, SUDSY_HEADLESS_DRAW="1")
             if read_back:
                 env["SUDSY_FRAME_READBACK"] = "1"
             log = os.path.join(data, "run.log")

@@ -157,6 +157,15 @@ void PrintSummary(engine::Engine& engine, const AppOptions& options, const Trace
     std::fflush(stdout);
 }
 
+// Benchmark switches: SUDSY_FRAME_READBACK=1, each window frame reads a pixel back before it is
+// presented; SUDSY_HEADLESS_DRAW=1, a headless run draws every frame off-screen (it otherwise
+// draws only the frames a screenshot asks for).
+bool SwitchOn(const char* name) {
+    const char* value = std::getenv(name);
+    return value && std::string_view(value) == "1";
+}
+bool ReadBackAsked() { return SwitchOn("SUDSY_FRAME_READBACK"); }
+
 int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::InputScript script, const TraceSink& trace) {
     auto platform = std::make_unique<engine::HeadlessPlatform>(ScreenOf(options));
     engine::HeadlessPlatform& headless = *platform;
@@ -164,6 +173,7 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     if (!options.audioOut.empty() && !engine.Service<engine::AudioSystem>().CaptureTo(options.audioOut))
         return kUsageError;
     InstallFrameServices(engine);
+    if (SwitchOn("SUDSY_HEADLESS_DRAW")) engine.Service<engine::Renderer>().SetDrawEveryFrame(true);
     StartContent(engine, options);
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
@@ -188,11 +198,6 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     return shots->failed > 0 ? kOutputError : 0;
 }
 
-// SUDSY_FRAME_READBACK=1 (benchmarks): each frame reads a pixel back before it is presented.
-bool ReadBackAsked() {
-    const char* value = std::getenv("SUDSY_FRAME_READBACK");
-    return value && std::string_view(value) == "1";
-}
 
 // Frames until the window closes (or the application quits), or until --frames / --seconds
 // of real time have passed.
