@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "engine/base/StartupProfile.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -128,6 +131,8 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<Texture>& texture) {
     if (texture->Width() <= 0 || texture->Height() <= 0 ||
         texture->Pixels().size() < static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()))
         return nullptr;
+    StartupProfile::Scope profiled(StartupProfile::Enabled() ? fmt::format("main thread: upload a {} x {} texture", texture->Width(), texture->Height())
+                                                             : std::string());
     SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                             texture->Width(), texture->Height());
     if (!handle) return nullptr;

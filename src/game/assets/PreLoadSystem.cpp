@@ -7,6 +7,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/text/Font.h"
@@ -35,6 +36,7 @@ ClassLevel<std::vector<std::pair<eBundle, bool>>>& RoundGroups() {
 
 engine::Task<void> Tracked(eBundle group, engine::Task<void> load) {
     co_await load;
+    if (engine::StartupProfile::Enabled()) engine::StartupProfile::Mark(fmt::format("group {} preloaded", EnumName(group)));
     for (auto& [g, done] : RoundGroups().Get())
         if (g == group) done = true;
 }

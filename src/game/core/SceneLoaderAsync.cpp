@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -87,6 +88,7 @@ engine::Task<void> SceneLoaderAsync::StartUp() {
     PlayerPrefsSystem::SetIsLoading(true);
     // The scene load is not a routine of this loader: its canvas goes away before it ends.
     LoadGameScene();
+    engine::StartupProfile::Mark("game scene load and every group's preload begun");
     if (sudsy::PreLoadSystem* preload = preLoad_.Get()) preload->Preload();
     else engine::LogError("SceneLoaderAsync: no PreLoadSystem on the loader's node; nothing preloads");
 }
@@ -98,6 +100,7 @@ engine::Task<void> SceneLoaderAsync::LoadGameScene() {
 
 void SceneLoaderAsync::OnSceneLoaded(engine::Scene& scene) {
     if (scene.BuildIndex() != kGameSceneIndex) return;
+    engine::StartupProfile::Mark("game scene loaded");
     GameSystem::Instance().Register(this);
     GameSystem::Instance().Register(&AdsSystem::Instance());
 }
