@@ -277,6 +277,32 @@ TEST_F(AssetsStore, LiveAssetsAreSharedAndDroppingThemReleases) {
     EXPECT_EQ(store.GetStats().filesRead, 2u);
 }
 
+// A screen that shows a sprite holds only the sprite, not its atlas: a later load of the atlas
+// must still find that one, not build and upload a second texture of the same pictures.
+TEST_F(AssetsStore, ASpriteInUseKeepsItsAtlasSharedAndLettingGoOfItReleases) {
+    AddAsset("Art/Box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                            R"(<rect width="40" height="20" fill="red"/></svg>)");
+    AddAsset("Art/Art.spriteatlas", R"({"sprites": [{"name": "Box", "source": "Box.svg"}]})");
+    AssetStore& store = Store();
+    RegisterRenderAssetKinds(store, [] { return 1.0f; });
+    auto first = store.Load<SpriteAtlas>("Assets/AddressableAssets/Art/Art.spriteatlas");
+    Await(first);
+    ASSERT_EQ(FailureOf(first), "");
+    std::shared_ptr<const Sprite> shown = first.Result()->GetSprite("Box");
+    const Texture* texture = shown->texture.get();
+    std::weak_ptr<SpriteAtlas> watch = first.Result();
+    first = {};
+    ASSERT_FALSE(watch.expired());
+    auto again = store.Load<SpriteAtlas>("Assets/AddressableAssets/Art/Art.spriteatlas");
+    Await(again);
+    EXPECT_EQ(again.Result(), watch.lock());
+    EXPECT_EQ(again.Result()->GetSprite("Box")->texture.get(), texture);
+    EXPECT_EQ(store.GetStats().filesRead, 1u);
+    again = {};
+    shown.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(AssetsStore, DependenciesLoadAndFinishBeforeTheirTemplateCompletes) {
     AddAsset("Atlas/Cats.probe", "cats");
     AddAsset("Prefab/Uses.prefab", R"({"components": [{"type": "X", "fields": {
