@@ -277,6 +277,44 @@ TEST_F(AssetsStore, LiveAssetsAreSharedAndDroppingThemReleases) {
     EXPECT_EQ(store.GetStats().filesRead, 2u);
 }
 
+// What the preload will ask for begins decoding early; a load then shares that decode (still
+// completing in a later frame), and what no load took goes once it is let go of.
+struct Counted final : Asset {
+    static inline std::atomic<int> decodes{0}, alive{0};
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    std::string_view Kind() const override { return "Counted"; }
+    std::string bytes;
+};
+
+TEST_F(AssetsStore, APrefetchedDecodeIsSharedByALaterLoadAndLetGoOfWhenReleased) {
+    AddAsset("A.counted", "a");
+    AddAsset("B.counted", "b");
+    AssetStore& store = Store();
+    store.RegisterKind({"Counted", {".counted"}, [](const AssetSource& s) {
+                            auto c = std::make_shared<Counted>();
+                            c->bytes = s.bytes;
+                            ++Counted::decodes;
+                            return c;
+                        },
+                        {}});
+    store.Prefetch({store.FindLocation("Assets/AddressableAssets/A.counted"),
+                    store.FindLocation("Assets/AddressableAssets/B.counted"), nullptr});
+    auto a = store.LoadAny("Assets/AddressableAssets/A.counted");
+    EXPECT_FALSE(a.IsDone());
+    Await(a);
+    ASSERT_EQ(FailureOf(a), "");
+    EXPECT_EQ(static_cast<const Counted&>(*a.Result()).bytes, "a");
+    // Frames are quick here and the workers are not: a generous count of them.
+    constexpr int kFrames = 1'000'000;
+    ASSERT_TRUE(FramesUntil([] { return Counted::decodes == 2; }, kFrames));
+    store.ReleasePrefetched();
+    EXPECT_TRUE(FramesUntil([] { return Counted::alive == 1; }, kFrames)) << "B, which no load took, goes; A stays";
+    EXPECT_EQ(Counted::decodes, 2) << "the load took the prefetched decode of A";
+    a = {};
+    EXPECT_TRUE(FramesUntil([] { return Counted::alive == 0; }, kFrames));
+}
+
 // A screen that shows a sprite holds only the sprite, not its atlas: a later load of the atlas
 // must still find that one, not build and upload a second texture of the same pictures.
 TEST_F(AssetsStore, ASpriteInUseKeepsItsAtlasSharedAndLettingGoOfItReleases) {

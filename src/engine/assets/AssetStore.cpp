@@ -127,6 +127,7 @@ struct AssetStore::Impl {
     std::vector<std::unique_ptr<ResourceLocator>> locators;
     std::vector<std::unique_ptr<ResourceLocator>> retired;  // earlier catalogs: their locations stay valid
     std::unordered_map<std::string, std::weak_ptr<Job>> inflight;  // main thread
+    std::vector<std::shared_ptr<Job>> prefetched;                  // main thread
 
     // Shared with the workers.
     std::mutex mutex;
@@ -752,6 +753,13 @@ Task<std::vector<std::shared_ptr<Asset>>> AssetStore::LoadLocations(std::vector<
     if (!request->error.empty()) throw AssetError(request->error);
     co_return std::move(request->assets);
 }
+
+void AssetStore::Prefetch(const std::vector<const ResourceLocation*>& locations) {
+    for (const ResourceLocation* location : locations)
+        if (location) impl_->prefetched.push_back(impl_->JobFor(location->primaryKey, false));
+}
+
+void AssetStore::ReleasePrefetched() { impl_->prefetched.clear(); }
 
 std::shared_ptr<Asset> AssetStore::Impl::LoadNow(const std::string& address, bool byPath) {
     ++stats.requests;

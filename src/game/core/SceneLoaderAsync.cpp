@@ -36,6 +36,8 @@ void SceneLoaderAsync::Awake() {
 }
 
 void SceneLoaderAsync::Start() {
+    // The preload is the last of the steps, frames away: its decoding begins now, on the workers.
+    sudsy::PreLoadSystem::PrefetchGroups();
     StartRoutine([this] { return StartUp(); });
     StartRoutine([this] { return WatchProgress(); });
 }
