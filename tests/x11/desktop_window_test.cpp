@@ -141,6 +141,14 @@ TEST(DesktopWindow, F11GoesFullScreenAndBackWithoutTheGameSeeingIt) {
     platform->Translate(f11, out);
     EXPECT_FALSE(platform->FullScreen());
     EXPECT_FALSE(SDL_GetWindowFlags(platform->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in the window at the size and place it had, and that is what the next start opens at
+    // (not the display's size, which the window held while full screen).
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform->Window(), &w, &h);
+    EXPECT_EQ(w, 450);
+    EXPECT_EQ(h, 800);
+    EXPECT_EQ(platform->NormalGeometry(), (engine::WindowGeometry{200, 40, 450, 800}))
+        << "the size to remember after full screen and back";
     platform.reset();
     ::unsetenv("DISPLAY");
 }
