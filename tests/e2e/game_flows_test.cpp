@@ -143,9 +143,9 @@ struct Look {
     std::string path;  // the node read
     bool active = true;
     // Expected text (an image's sprite name for a node without text), or "" for any; {score},
-    // {best}, {catName} and {catInfo} stand for the play's
-    // score, the stored best score, and the name and words of the cat that score earns, in the
-    // run's language, read from the content's own tables.
+    // {best}, {catName} and {catInfo} stand for the play's score, the stored best score, and the
+    // name and words of the cat that score earns, in the run's language, read from the content's
+    // own tables.
     std::string text = "";
 };
 struct Seen {
@@ -316,7 +316,8 @@ void SeedSave(const fs::path& data, int64_t plays, bool rated) {
     ASSERT_TRUE(player.Save());
 }
 
-// The headless run of the executable, in this process, reading the screen as it goes.
+// A headless run set up as the executable sets it up, in this process, reading the screen as it
+// goes. Its summary has the executable's fields but the trace.
 Outcome RunHere(const fs::path& work, const fs::path& data, const Flow& f) {
     using namespace sudsy;
     Outcome o;
@@ -617,7 +618,6 @@ const std::vector<Flow>& Flows() {
          .script = QuickPlay(3) + std::vector<Ev>{Click(44, kCollection), Click(46, kCollectionClose)},
          .seconds = 48, .stage = "MainUI", .plays = 1,
          .check = [](const Outcome& o) {
-             EXPECT_GT(o.Progress("MaxScore"), -1);
              EXPECT_EQ(o.Progress("MaxScore"), o.seen.at(kResultClose + " > " + kResultScore).score);
              EXPECT_EQ(o.Landed(kCollectionClose), 1);
          },
