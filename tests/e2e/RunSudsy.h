@@ -62,7 +62,7 @@ inline std::string SudsyCommand(const std::vector<std::string>& args, const std:
                       " XDG_CACHE_HOME=" + Quote((cacheHome.empty() ? work / "xdg-cache" : cacheHome).string()) +
                       " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
                       Quote(SUDSY_EXECUTABLE);
-    for (const auto& a : all) cmd += " " + Quote(a);
+    for (const auto& a : all) cmd.append(" ").append(Quote(a));
     return cmd + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
 }
 

@@ -146,7 +146,7 @@ TEST_F(AtlasBuild, SvgIsDrawnAtTheDisplayScaleAndKeepsItsWorldSize) {
 
 TEST_F(AtlasBuild, SpritesArePackedWithoutOverlapInsideTheTexture) {
     std::string json = R"({"padding": 2, "sprites": [)";
-    for (int i = 0; i < 30; ++i) json += (i ? "," : "") + std::string(R"({"name": "S)") + std::to_string(i) +
+    for (int i = 0; i < 30; ++i) json += std::string(i ? "," : "").append(R"({"name": "S)") + std::to_string(i) +
                                          R"(", "source": ")" + (i % 2 ? "half.svg" : "dot.svg") + R"("})";
     json += "]}";
     auto atlas = BuildAtlas(ParseAtlasDefinition(json, "t"), dir_, 1, "t");

@@ -114,7 +114,7 @@ TEST_F(UiStationTest, TheLineUpRunsByKindValueAndDrainsAsPopupsClose) {
     std::vector<std::string> ran;
     auto action = [&ran](std::string name) {
         return [&ran, name](const UiLineUp::Arguments& args) {
-            ran.push_back(name + (args.empty() ? "" : ":" + std::any_cast<std::string>(args[0])));
+            ran.push_back(args.empty() ? name : name + ":" + std::any_cast<std::string>(args[0]));
         };
     };
     station->RegisterUIOpen(this);

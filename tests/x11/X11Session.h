@@ -179,7 +179,7 @@ public:
     std::string FindWindow(const std::string& title, std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         do {
-            std::string out = Run({"search", "--onlyvisible", "--name", "^" + title + "$"});
+            std::string out = Run({"search", "--onlyvisible", "--name", std::string("^").append(title).append("$")});
             if (const size_t nl = out.find('\n'); nl != std::string::npos && nl > 0) return out.substr(0, nl);
             std::this_thread::sleep_for(100ms);
         } while (std::chrono::steady_clock::now() < end);
@@ -210,9 +210,10 @@ public:
         Run({"windowfocus", "--sync", window});
         Run({"key", key});
     }
-    std::string Run(std::vector<std::string> args) {
-        args.insert(args.begin(), program_);
-        return Capture(args, env_);
+    std::string Run(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{program_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Capture(argv, env_);
     }
 
 private:

@@ -16,7 +16,15 @@ inline std::string Shortened(std::string_view text) {
     return std::string(text.substr(0, cut)) + "…";
 }
 
-// Shortened(text) in single quotes.
-inline std::string Quoted(std::string_view text) { return "'" + Shortened(text) + "'"; }
+// Shortened(text) in single quotes. Built by appending: `"'" + string` inserts at the front, and
+// GCC 12 reports a false -Wrestrict on that insert in Release builds.
+inline std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(kShownPrefix + 5);
+    quoted += '\'';
+    quoted += Shortened(text);
+    quoted += '\'';
+    return quoted;
+}
 
 }  // namespace engine

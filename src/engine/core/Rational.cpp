@@ -12,7 +12,11 @@ std::string DecimalText(const mpq_class& value, int maxFractionDigits) {
     mpq_class a = abs(v);
     mpz_class whole = a.get_num() / a.get_den();
     mpz_class rem = a.get_num() % a.get_den();
-    std::string text = (negative ? "-" : "") + whole.get_str() + ".";
+    // Appended piece by piece: `const char* + string` inserts at the front, which GCC 12 reports as
+    // a false -Wrestrict in Release builds.
+    std::string text = negative ? "-" : "";
+    text += whole.get_str();
+    text += '.';
     for (int i = 0; i < maxFractionDigits && rem != 0; ++i) {
         rem *= 10;
         mpz_class digit = rem / a.get_den();

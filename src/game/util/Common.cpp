@@ -11,6 +11,14 @@
 
 namespace sudsy {
 
+namespace {
+
+// `value` with a leading "0" when `pad`. Formatted rather than `"0" + std::to_string(value)`: that
+// inserts at the front of the string, which GCC 12 reports as a false -Wrestrict in Release builds.
+std::string ZeroPadded(bool pad, int value) { return fmt::format("{}{}", pad ? "0" : "", value); }
+
+}  // namespace
+
 engine::Disposable Common::Delay(float second, std::function<void()> action) {
     return engine::Engine::Current().scheduler().After(engine::Clock::Game, second, [action = std::move(action)] {
         if (action) action();
@@ -138,8 +146,8 @@ std::string Common::TimeString(int totalSecond) {
     const int rest = totalSecond % 3600;
     const int m = rest / 60;
     const int s = rest % 60;
-    const std::string minutes = (rest < 600 ? "0" : "") + std::to_string(m);
-    const std::string seconds = (s <= 9 ? "0" : "") + std::to_string(s);
+    const std::string minutes = ZeroPadded(rest < 600, m);
+    const std::string seconds = ZeroPadded(s <= 9, s);
     if (h > 0) return fmt::format("{0}:{1}:{2}", h, minutes, seconds);
     return fmt::format("{0}:{1}", minutes, seconds);
 }
@@ -148,9 +156,9 @@ std::string Common::TimeStringHMS(int totalSecond) {
     const int h = totalSecond / 3600;
     const int m = totalSecond % 3600 / 60;
     const int s = totalSecond % 60;
-    const std::string hours = (totalSecond <= 35999 ? "0" : "") + std::to_string(h);
-    const std::string minutes = (m <= 9 ? "0" : "") + std::to_string(m);
-    const std::string seconds = (s <= 9 ? "0" : "") + std::to_string(s);
+    const std::string hours = ZeroPadded(totalSecond <= 35999, h);
+    const std::string minutes = ZeroPadded(m <= 9, m);
+    const std::string seconds = ZeroPadded(s <= 9, s);
     if (h > 0) return fmt::format("{0}h:{1}m", hours, minutes);
     if (m > 0) return fmt::format("{0}m:{1}s", minutes, seconds);
     return fmt::format("{0}s", seconds);
