@@ -50,6 +50,7 @@ void RenderDevice::Clear(Color color) {
     if (!renderer_) return;
     const SDL_Color c = ToSdl(color);
     background_ = {c.r, c.g, c.b, c.a};
+    if (surfaceWindow_) TakeWindowSurface();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     output_ = {0, 0, w, h};
@@ -66,7 +67,9 @@ void RenderDevice::Clear(Color color) {
 void RenderDevice::DrawWhole() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     const auto& c = background_;
-    if (offset_.x == 0 && offset_.y == 0 && screen_.x * scale_ >= output_.x1 && screen_.y * scale_ >= output_.y1) {
+    if (CoveredByOpaque(frameDraws_, output_)) {
+        // Opaque art hides every pixel of the background and bars.
+    } else if (offset_.x == 0 && offset_.y == 0 && screen_.x * scale_ >= output_.x1 && screen_.y * scale_ >= output_.y1) {
         SDL_SetRenderDrawColor(renderer_, c[0], c[1], c[2], c[3]);
         SDL_RenderClear(renderer_);
     } else {
@@ -108,7 +111,7 @@ void RenderDevice::Finish() {
     open_ = false;
     // A window's back buffer is not known to keep its pixels: its frame is drawn into a kept
     // texture, then copied to the screen.
-    throughTarget_ = !surface_ && BindTarget();
+    throughTarget_ = !surface_ && !surfaceWindow_ && BindTarget();
     const bool same = KeepsPixels() && incremental_ && shown_ && background_ == shownBackground_ &&
                       screen_.x == shownScreen_.x && screen_.y == shownScreen_.y && scale_ == shownScale_ &&
                       offset_.x == shownOffset_.x && offset_.y == shownOffset_.y;
@@ -116,15 +119,32 @@ void RenderDevice::Finish() {
     if (same) {
         dirty_.Reset(output_);
         AddChanges(shownDraws_, frameDraws_, dirty_);
-        // Past about half the screen, one pass over everything is as cheap.
-        if (dirty_.Area() * 2 <= output_.Area()) dirty_.Settle(frameDraws_);
-        whole = dirty_.Area() * 2 > output_.Area();
+        // The boxes never overlap, so drawing them costs no more pixels than a whole frame;
+        // past three quarters of the screen one pass over everything is as cheap.
+        if (dirty_.Area() * 4 <= output_.Area() * 3) dirty_.Settle(frameDraws_);
+        whole = dirty_.Area() * 4 > output_.Area() * 3;
     }
     if (whole)
         DrawWhole();
     else
         DrawChanged(dirty_);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (surfaceWindow_) {
+        // What the display is handed next: the boxes drawn, or everything.
+        SDL_RenderFlush(renderer_);
+        if (whole) {
+            presentAll_ = true;
+            toPresent_.clear();
+        } else if (!presentAll_) {
+            for (int i = 0; i < dirty_.Count(); ++i) toPresent_.push_back(dirty_.Box(i).Intersect(output_));
+            std::erase_if(toPresent_, [](const PixelBox& b) { return b.Empty(); });
+            // Frames drawn and never shown (a screenshot while hidden) pile up: then all of it.
+            if (toPresent_.size() > 256) {
+                presentAll_ = true;
+                toPresent_.clear();
+            }
+        }
+    }
     if (throughTarget_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
@@ -201,7 +221,7 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
             }
             out.clipSensitive = out.kind == DrawCommand::Kind::Copy && !out.wholeHandle && scaled;
         }
-    } else if (handle && rectangle && surface_) {
+    } else if (handle && rectangle && surface_ && directPixels_) {
         // A turned rectangle on our own surface: drawn in one pass by our helper (SDL's software
         // rotation makes two temporary images every time).
         out.kind = DrawCommand::Kind::Turned;
@@ -238,14 +258,12 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
 }
 
 void RenderDevice::Issue(const DrawCommand& d, const PixelBox& area) {
-    if (d.kind == DrawCommand::Kind::Turned) {
-        // Straight into the surface, after what SDL has queued.
+    if (surface_ && directPixels_) {
+        // Straight into the surface where our drawing writes SDL's pixels (much faster than
+        // SDL's software blits), after what SDL has queued.
         SDL_RenderFlush(renderer_);
         const SurfaceView view{static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
-        const Vec2 corners[4] = {{d.points[0], d.points[1]}, {d.points[2], d.points[3]}, {d.points[4], d.points[5]},
-                                 {d.points[6], d.points[7]}};
-        DrawTurnedQuad(view, d.clipped ? d.clip.Intersect(area) : area, *d.keep, d.src, corners, d.color, d.blend);
-        return;
+        if (DrawOnSurface(view, d, area)) return;
     }
     if (!d.clipped && area == output_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
