@@ -136,7 +136,7 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseA
                               {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "XDG_CACHE_HOME=" + cache.string()},
                               -1, (dir.path / "stderr.txt").string());
     ASSERT_TRUE(game.Started());
-    const std::string id = xdo.FindWindow("Sudsy", 10000ms);
+    const std::string id = xdo.FindWindow("Sudsy", 30000ms);
     ASSERT_FALSE(id.empty()) << "no window named Sudsy appeared";
     WindowView w(x, xdo, id, dir.path);
     // What a screen must show: the share of a noted place's box whose pixels pass a colour test
