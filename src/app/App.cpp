@@ -23,6 +23,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentRoot.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/base/OutputFile.h"
 #include "engine/base/Quote.h"
@@ -170,11 +171,13 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     auto platform = std::make_unique<engine::HeadlessPlatform>(ScreenOf(options));
     engine::HeadlessPlatform& headless = *platform;
     engine.SetPlatform(std::move(platform));
+    engine::StartupProfile::Mark("headless platform made");
     if (!options.audioOut.empty() && !engine.Service<engine::AudioSystem>().CaptureTo(options.audioOut))
         return kUsageError;
     InstallFrameServices(engine);
     if (SwitchOn("SUDSY_HEADLESS_DRAW")) engine.Service<engine::Renderer>().SetDrawEveryFrame(true);
     StartContent(engine, options);
+    engine::StartupProfile::Mark("start-up scene begun; frames follow");
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
     std::unique_ptr<AutoPlayer> bot = StartAutoplay(engine, options);
@@ -213,6 +216,7 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
         fmt::print(stderr, "sudsy: {}\n", error);
         return kStartError;
     }
+    engine::StartupProfile::Mark("window and renderer made");
     engine::SdlPlatform& window = *platform;
     engine.log().Info("Window: " + window.PathReport());
     // A stepped clock makes frames repeatable: loads complete in the frame a run asks, as
@@ -221,7 +225,9 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     engine.SetPlatform(std::move(platform));
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
+    engine::StartupProfile::Mark("audio device open");
     StartContent(engine, options);
+    engine::StartupProfile::Mark("start-up scene begun; frames follow");
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
     std::unique_ptr<AutoPlayer> bot = StartAutoplay(engine, options);
@@ -273,6 +279,10 @@ int Main(int argc, char** argv) {
         return kUsageError;
     }
     const AppOptions& options = parsed.options;
+    if (options.profileStartup) {
+        engine::StartupProfile::Enable();
+        engine::StartupProfile::Mark("main");
+    }
     if (options.help) {
         fmt::print("{}", HelpText());
         return 0;
@@ -296,6 +306,7 @@ int Main(int argc, char** argv) {
 
     std::unique_ptr<engine::DataFolderLock> folderLock;  // released only after the engine is gone
     engine::Engine engine({options.seed});
+    engine::StartupProfile::Mark("engine made");
     ConfigureDevice(engine, options);
     auto& trace = static_cast<TraceSink&>(engine.log().AddSink(
         std::make_unique<TraceSink>(engine.Service<engine::Device>().DataFolder().string())));
@@ -308,6 +319,7 @@ int Main(int argc, char** argv) {
     ConfigureAds(engine, options, contentRoot);
     DpiSystem::LoadLayout(contentRoot / "Settings" / "Layout.json");  // before the first screen class
     InstallPersistentServices(engine);
+    engine::StartupProfile::Mark("settings read, data folder locked, persistent services made");
     if (options.headless) return RunHeadless(engine, options, std::move(script), trace);
     return RunWindowed(engine, options);
 }

@@ -174,6 +174,8 @@ const std::vector<OptionSpec>& Options() {
         {"--ads-config", "FILE", "how the ad network behaves: fill rate, latency, errors (see docs/formats.md)",
          Text(&AppOptions::adsConfig, "--ads-config")},
         {"--demo", nullptr, "show the engine's demo screen instead of the game", Flag(&AppOptions::demo)},
+        {"--profile-startup", nullptr, "print where the time went when the main screen is ready (also to --log)",
+         Flag(&AppOptions::profileStartup)},
         {"--autoplay", "[SKILL]", "a bot plays, pressing in time with chance SKILL, 0 to 1 (default 0.8)",
          [](AppOptions& o, const std::string& v) {
              double skill = kDefaultAutoplaySkill;

@@ -29,6 +29,7 @@ struct AppOptions {
     bool headless = false;
     bool editor = false;
     bool demo = false;
+    bool profileStartup = false;  // print where the time before the main screen went
     std::optional<ScreenSize> size;
     std::string lang;
     std::string dataDir;
