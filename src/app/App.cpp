@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -156,6 +158,15 @@ void PrintSummary(engine::Engine& engine, const AppOptions& options, const Trace
     std::fflush(stdout);
 }
 
+// Benchmark switches: SUDSY_FRAME_READBACK=1, each window frame reads a pixel back before it is
+// presented; SUDSY_HEADLESS_DRAW=1, a headless run draws every frame off-screen (it otherwise
+// draws only the frames a screenshot asks for).
+bool SwitchOn(const char* name) {
+    const char* value = std::getenv(name);
+    return value && std::string_view(value) == "1";
+}
+bool ReadBackAsked() { return SwitchOn("SUDSY_FRAME_READBACK"); }
+
 int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::InputScript script, const TraceSink& trace) {
     auto platform = std::make_unique<engine::HeadlessPlatform>(ScreenOf(options));
     engine::HeadlessPlatform& headless = *platform;
@@ -164,6 +175,7 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     if (!options.audioOut.empty() && !engine.Service<engine::AudioSystem>().CaptureTo(options.audioOut))
         return kUsageError;
     InstallFrameServices(engine);
+    if (SwitchOn("SUDSY_HEADLESS_DRAW")) engine.Service<engine::Renderer>().SetDrawEveryFrame(true);
     StartContent(engine, options);
     engine::StartupProfile::Mark("start-up scene begun; frames follow");
     auto shots = std::make_shared<ShotCount>();
@@ -189,13 +201,15 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     return shots->failed > 0 ? kOutputError : 0;
 }
 
+
 // Frames until the window closes (or the application quits), or until --frames / --seconds
 // of real time have passed.
 int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     std::string error;
     engine::PreferenceStore* store = engine.TryService<engine::PreferenceStore>();
     auto platform = engine::SdlPlatform::Create(
-        {ScreenOf(options), "Sudsy", false, options.fps, options.renderer.value_or(engine::WindowPathChoice::Auto)},
+        {ScreenOf(options), "Sudsy", false, options.fps, options.renderer.value_or(engine::WindowPathChoice::Auto),
+         ReadBackAsked(), options.fixedStep ? 1.0 / 60 : 0.0},
         error,
         {store ? LoadWindowGeometry(*store) : std::nullopt, FindWindowIcon(engine::ExecutableFolder())});
     if (!platform) {
@@ -205,6 +219,9 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     engine::StartupProfile::Mark("window and renderer made");
     engine::SdlPlatform& window = *platform;
     engine.log().Info("Window: " + window.PathReport());
+    // A stepped clock makes frames repeatable: loads complete in the frame a run asks, as
+    // headless.
+    if (options.fixedStep) engine.Service<engine::AssetStore>().SetDeterministic(true);
     engine.SetPlatform(std::move(platform));
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
@@ -223,6 +240,8 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
         engine.RunFrame();
         ++frames;
     }
+    // For measuring from outside: frames over real time (benchmarks divide by it).
+    engine.log().Info(fmt::format("Window: {} frames in {:.3f} s", frames, engine.time().RealTime()));
     if (store) SaveWindowGeometry(*store, window.NormalGeometry());
     quit.Finish();
     ReportMissedScreenshots(engine, options, shots->taken);
@@ -238,6 +257,7 @@ std::string UnavailableOption(const AppOptions& o) {
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
     if (o.fps && o.headless) return "--fps paces windowed runs only; a headless run has a virtual clock";
     if (o.renderer && o.headless) return "--renderer chooses how a window draws; a headless run has none";
+    if (o.fixedStep && o.headless) return "--fixed-step is for windowed runs; a headless run always steps 1/60 s";
     return {};
 }
 

@@ -7,8 +7,10 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -20,6 +22,7 @@
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/MusicStream.h"
 #include "engine/audio/MusicStreamer.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/SoundFileReader.h"
 #include "engine/audio_support.h"
 
@@ -377,6 +380,51 @@ TEST_F(WorkerStream, AStalledWorkerLeavesTheRingDryUntilItGoesOn) {
     ASSERT_EQ(after.size(), 2000u);
     for (int64_t i = 0; i < 1000; ++i) ASSERT_EQ(after[2 * i], Expected(kAudioSampleRate + drained + i, 0)) << i;
     streamer_.Forget(stream.get());
+}
+
+TEST_F(WorkerStream, WithADeviceItsThreadPlaysWhatTheWorkerDecodes) {
+    // SDL's dummy driver stands in for a card: its thread calls the mixer at the pace of real
+    // time while the worker decodes ahead.
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Mixer mixer;
+    mixer.Streamer().SetOnWorker(true);
+    const int channel = mixer.OpenChannel();
+    mixer.SetLoop(channel, true);
+    mixer.Play(channel, clip_);
+    const int64_t wanted = clip_->HeadFrames() + kAudioSampleRate;  // a second from the file
+    std::vector<float> heard(static_cast<size_t>(wanted + kAudioSampleRate) * 2);
+    std::atomic<int64_t> count{0};
+    SdlAudioDevice device([&](float* out, int frames) {
+        mixer.Render(out, frames);
+        const int64_t at = count.load(std::memory_order_relaxed);
+        const int64_t n = std::min<int64_t>(frames, static_cast<int64_t>(heard.size() / 2) - at);
+        std::copy(out, out + n * 2, heard.begin() + at * 2);
+        count.store(at + n, std::memory_order_release);
+    });
+    ASSERT_TRUE(device.Open()) << device.Error();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (count.load(std::memory_order_acquire) < wanted && std::chrono::steady_clock::now() < giveUp) {
+        mixer.Collect();  // what the main thread does every frame
+        std::this_thread::yield();
+    }
+    device.Close();
+    if (old) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else ::unsetenv("SDL_AUDIODRIVER");
+    const int64_t got = count.load(std::memory_order_acquire);
+    ASSERT_GE(got, wanted);
+    // A machine too busy to decode in time may leave stretches of silence; whatever sounds is
+    // the clip, in order, with nothing old or broken among it.
+    std::vector<float> sounding;
+    for (int64_t i = 0; i < got; ++i)
+        if (heard[2 * i] != 0 || heard[2 * i + 1] != 0) sounding.insert(sounding.end(), {heard[2 * i], heard[2 * i + 1]});
+    const int64_t frames = static_cast<int64_t>(sounding.size() / 2);
+    EXPECT_GT(frames, clip_->HeadFrames() + kAudioSampleRate / 2);
+    for (int64_t i = 0; i < frames; ++i) {
+        ASSERT_EQ(sounding[2 * i], whole_->Sample(2 * i)) << i;
+        ASSERT_EQ(sounding[2 * i + 1], whole_->Sample(2 * i + 1)) << i;
+    }
 }
 
 }  // namespace

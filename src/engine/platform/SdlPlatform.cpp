@@ -149,6 +149,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
         p->displayHz_ = mode.refresh_rate;
     p->fps_ = config.fps;
+    p->readBack_ = config.readBack;
+    p->fixedStep_ = std::max(0.0, config.fixedStep);
     return p;
 }
 
@@ -193,6 +195,12 @@ void SdlPlatform::SetFullScreen(bool on) {
         return;
     }
     fullScreen_ = on;
+    // Back to the window's own size and place: SDL keeps the display's size where no window
+    // manager restores the window, and that size would then be remembered for the next start.
+    if (!on && normal_.width > 0 && normal_.height > 0) {
+        SDL_SetWindowSize(window_, normal_.width, normal_.height);
+        SDL_SetWindowPosition(window_, normal_.x, normal_.y);
+    }
 }
 
 void SdlPlatform::SetScreenSize(Vec2 size) {
@@ -255,7 +263,7 @@ double SdlPlatform::AdvanceClock(int targetFrameRate) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double delta = static_cast<double>(now - lastCounter_) / frequency;
     lastCounter_ = now;
-    return delta;
+    return fixedStep_ > 0 ? fixedStep_ : delta;
 }
 
 bool SdlPlatform::Translate(const SDL_Event& e, PlatformEvent& out) {
@@ -352,8 +360,14 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
 void SdlPlatform::Present() {
     if (path_ == WindowPath::Surface)
         SDL_UpdateWindowSurface(window_);  // all of it; the drawer hands over only changed boxes itself
-    else if (renderer_)
+    else if (renderer_) {
+        if (readBack_) {
+            const SDL_Rect one{0, 0, 1, 1};
+            uint32_t pixel = 0;
+            SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        }
         SDL_RenderPresent(renderer_);
+    }
 }
 
 }  // namespace engine
