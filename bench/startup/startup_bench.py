@@ -29,9 +29,32 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from window_bench import start_display, timed  # noqa: E402
+from window_bench import start_display  # noqa: E402
 
 READY = re.compile(r"Main screen ready at ([0-9.]+) s on the monotonic clock")
+FIRST = re.compile(r"first frame presented at ([0-9.]+) s on the monotonic clock")
+
+
+def timed(cmd, env):
+    """Runs cmd to its end: wall s, CPU s (all threads), peak RSS MiB, standard output, launch time."""
+    t0 = time.monotonic()
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    out = proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - t0
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"startup_bench: {' '.join(cmd)} exited with {code}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, out, t0
+
+
+def floor_run(floor, env):
+    """Peak RSS MiB and seconds from launch to the floor's first presented frame."""
+    _, _, rss, out, t0 = timed([floor, "1"], env)
+    m = FIRST.search(out)
+    if not m:
+        sys.exit("startup_bench: the floor did not say when its first frame was presented")
+    return rss, float(m.group(1)) - t0
 
 
 class Game:
@@ -48,8 +71,7 @@ class Game:
             # its run is as long in real time.
             cmd = [self.binary, "--data-dir", data, "--log", log, "--profile-startup"]
             cmd += ["--headless", "--frames", str(length[0])] if headless else ["--seconds", str(length[1])]
-            t0 = time.monotonic()
-            wall, cpu, rss, _ = timed(cmd, env, log)
+            wall, cpu, rss, _, t0 = timed(cmd, env)
             with open(log, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             m = READY.search(text)
@@ -88,7 +110,7 @@ def main():
         game = Game(args.sudsy, env)
         warm = cache()
         game.run(warm, False, (args.frames, args.seconds))  # fills the warm cache, and warms the machine up
-        timed([args.floor, "1"], env)
+        floor_run(args.floor, env)
         for _ in range(args.runs):
             rows["w_cold"].append(game.run(cache(), False, (args.frames, args.seconds))[3])
             w = game.run(warm, False, (args.frames, args.seconds))
@@ -101,7 +123,7 @@ def main():
             rows["h_warm"].append(h[3])
             rows["h_rss"].append(h[2])
             rows["h_cpu"].append(h[1])
-            _, _, frss, ffirst = timed([args.floor, "1"], env)
+            frss, ffirst = floor_run(args.floor, env)
             rows["f_first"].append(ffirst)
             rows["f_rss"].append(frss)
     finally:
