@@ -192,13 +192,15 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     std::string error;
     engine::PreferenceStore* store = engine.TryService<engine::PreferenceStore>();
     auto platform = engine::SdlPlatform::Create(
-        {ScreenOf(options), "Sudsy", false, options.fps}, error,
+        {ScreenOf(options), "Sudsy", false, options.fps, options.renderer.value_or(engine::WindowPathChoice::Auto)},
+        error,
         {store ? LoadWindowGeometry(*store) : std::nullopt, FindWindowIcon(engine::ExecutableFolder())});
     if (!platform) {
         fmt::print(stderr, "sudsy: {}\n", error);
         return kStartError;
     }
     engine::SdlPlatform& window = *platform;
+    engine.log().Info("Window: " + window.PathReport());
     engine.SetPlatform(std::move(platform));
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
@@ -229,6 +231,7 @@ std::string UnavailableOption(const AppOptions& o) {
     if (!o.scriptFile.empty() && !o.headless) return "--script plays into headless runs only; add --headless";
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
     if (o.fps && o.headless) return "--fps paces windowed runs only; a headless run has a virtual clock";
+    if (o.renderer && o.headless) return "--renderer chooses how a window draws; a headless run has none";
     return {};
 }
 

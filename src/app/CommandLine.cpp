@@ -147,6 +147,15 @@ const std::vector<OptionSpec>& Options() {
              o.fps = n;
              return std::string();
          }},
+        {"--renderer", "auto|gl|surface",
+         "windowed: draw with the GPU renderer (gl) or on the window's own surface in software (surface); "
+         "auto (default) takes surface when the GPU renderer would be a software rasteriser",
+         [](AppOptions& o, const std::string& v) {
+             const auto choice = engine::ParseWindowPathChoice(v);
+             if (!choice) return fmt::format("--renderer wants auto, gl or surface, not {}", engine::Quoted(v));
+             o.renderer = *choice;
+             return std::string();
+         }},
         {"--log", "FILE", "write every log line with its level and frame number to FILE", Text(&AppOptions::logFile, "--log")},
         {"--audio-out", "FILE", "headless: write everything mixed during the run to FILE (WAV, 48 kHz stereo)",
          Text(&AppOptions::audioOut, "--audio-out")},

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/WindowPath.h"
+
 namespace sudsy::app {
 
 // A PNG of the frame shown when game time reaches `gameTime`.
@@ -37,6 +39,7 @@ struct AppOptions {
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::optional<int> fps;  // windowed pacing; unset follows the display, 0 uncapped
+    std::optional<engine::WindowPathChoice> renderer;  // how a window draws; unset is auto
     uint64_t seed = 0;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<int> network;  // 0 none, 1 carrier, 2 local network

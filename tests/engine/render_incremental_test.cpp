@@ -141,19 +141,29 @@ struct Played {
 using Step = std::function<void(int f)>;
 
 // Off-screen, or in a window of SDL's dummy video driver drawn by its software renderer (so
-// the window's pixels compare exactly), unpaced.
-enum class Output { Offscreen, Window };
+// the window's pixels compare exactly), unpaced: through the kept frame texture (the GPU
+// path's way) or straight on the window's own surface.
+enum class Output { Offscreen, Window, Surface };
+
+const char* Describe(Output output) {
+    return output == Output::Window ? "in a window, through a kept texture"
+           : output == Output::Surface ? "on a window's own surface"
+                                       : "off-screen";
+}
 
 // The window of SDL's dummy driver on the headless platform's clock (1/60 s a frame), so two
 // runs see the same frames.
 class DummyWindow final : public Platform {
 public:
-    static std::unique_ptr<DummyWindow> Open(Vec2 screen) {
+    static std::unique_ptr<DummyWindow> Open(Vec2 screen, WindowPathChoice path = WindowPathChoice::Gl) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         std::string error;
-        auto window = SdlPlatform::Create({screen, "test", true, 0}, error);
+        auto window = SdlPlatform::Create({screen, "test", true, 0, path}, error);
         EXPECT_TRUE(window) << error;
+        if (window) {
+            EXPECT_EQ(window->Path(), path == WindowPathChoice::Gl ? WindowPath::Gl : WindowPath::Surface);
+        }
         if (!window) return nullptr;
         auto self = std::make_unique<DummyWindow>();
         self->window_ = std::move(window);
@@ -164,6 +174,7 @@ public:
     void PollEvents(std::vector<PlatformEvent>& out) override { window_->PollEvents(out); }
     Vec2 ScreenSize() const override { return window_->ScreenSize(); }
     SDL_Renderer* WindowRenderer() const override { return window_->WindowRenderer(); }
+    bool DrawsOnWindowSurface() const override { return window_->DrawsOnWindowSurface(); }
     ScreenPlacement WindowPlacement() const override { return window_->WindowPlacement(); }
     void Present() override { window_->Present(); }
     SDL_Window* Window() const { return window_->Window(); }
@@ -177,8 +188,8 @@ Played Play(bool incremental, Vec2 screen, int frames, const std::function<Step(
             size_t preparedBudget = RenderDevice::kDefaultPreparedBudget, Output output = Output::Offscreen) {
     Engine engine(EngineConfig{7});
     auto* log = static_cast<CaptureSink*>(&engine.log().AddSink(std::make_unique<CaptureSink>()));
-    if (output == Output::Window) {
-        auto window = DummyWindow::Open(screen);
+    if (output != Output::Offscreen) {
+        auto window = DummyWindow::Open(screen, output == Output::Surface ? WindowPathChoice::Surface : WindowPathChoice::Gl);
         if (!window) return {};
         engine.SetPlatform(std::move(window));
     } else {
@@ -307,9 +318,9 @@ Step BuildEverything(Engine&) {
 TEST(IncrementalFrames, EveryKindOfChangeDrawsTheFrameAWholeRedrawDraws) {
     // Without room for prepared copies every stretched image is stretched as it is drawn,
     // where clipping it would move its pixels.
-    for (Output output : {Output::Offscreen, Output::Window})
+    for (Output output : {Output::Offscreen, Output::Window, Output::Surface})
         for (size_t budget : {RenderDevice::kDefaultPreparedBudget, size_t{0}}) {
-            SCOPED_TRACE(output == Output::Window ? "in a window" : "off-screen");
+            SCOPED_TRACE(Describe(output));
             SCOPED_TRACE(budget ? "with prepared copies" : "without prepared copies");
             const Vec2 screen{360, 640};
             const Played incremental = Play(true, screen, 72, BuildEverything, budget, output);
@@ -320,8 +331,11 @@ TEST(IncrementalFrames, EveryKindOfChangeDrawsTheFrameAWholeRedrawDraws) {
 }
 
 TEST(IncrementalFrames, AWindowRedrawsWholeAfterAResizeOrALostTarget) {
+  for (WindowPathChoice path : {WindowPathChoice::Gl, WindowPathChoice::Surface}) {
+    const bool onSurface = path == WindowPathChoice::Surface;
+    SCOPED_TRACE(onSurface ? "on the window's surface" : "through a kept texture");
     Engine engine(EngineConfig{7});
-    auto window = DummyWindow::Open({360, 640});
+    auto window = DummyWindow::Open({360, 640}, path);
     ASSERT_TRUE(window);
     SDL_Window* sdlWindow = window->Window();
     engine.SetPlatform(std::move(window));
@@ -334,9 +348,33 @@ TEST(IncrementalFrames, AWindowRedrawsWholeAfterAResizeOrALostTarget) {
         engine.RunFrame();
         return renderer.Stats().whole;
     };
+    // On the window's surface a frame hands the display what it drew: all of it, or its boxes.
+    struct Presented {
+        bool whole;
+        int boxes;
+    };
+    auto presented = [&] { return Presented{renderer.Stats().presentedWhole, renderer.Stats().presentedBoxes}; };
     EXPECT_TRUE(frame()) << "the first frame";
+    if (onSurface) {
+        EXPECT_TRUE(presented().whole);
+    }
     frame();  // the second changes most of the scene
     EXPECT_FALSE(frame()) << "then only what changed";
+    if (onSurface) {
+        EXPECT_FALSE(presented().whole);
+        EXPECT_GT(presented().boxes, 0);
+        // The display lost what it showed (another window was over it): all of it again,
+        // without drawing anything again.
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        e.window.windowID = SDL_GetWindowID(sdlWindow);
+        SDL_PushEvent(&e);
+        EXPECT_FALSE(frame()) << "an expose draws nothing again";
+        EXPECT_TRUE(presented().whole) << "an expose hands over all of the surface";
+        EXPECT_FALSE(frame());
+        EXPECT_FALSE(presented().whole);
+    }
     const struct {
         const char* what;
         std::function<void()> lose;
@@ -348,6 +386,9 @@ TEST(IncrementalFrames, AWindowRedrawsWholeAfterAResizeOrALostTarget) {
     for (const auto& c : cases) {
         c.lose();
         EXPECT_TRUE(frame()) << c.what;
+        if (onSurface) {
+            EXPECT_TRUE(presented().whole) << c.what;
+        }
         // Kept copies of stretched art are made again over the next frame or two.
         bool partial = false;
         for (int i = 0; i < 3 && !partial; ++i) partial = !frame();
@@ -372,6 +413,7 @@ TEST(IncrementalFrames, AWindowRedrawsWholeAfterAResizeOrALostTarget) {
     SDL_FreeSurface(shown);
     EXPECT_EQ(differ, 0);
     EXPECT_EQ(engine.log().ErrorCount(), 0);
+  }
 }
 
 TEST(IncrementalFrames, OnlyWhatChangedIsDrawnAgain) {
@@ -431,8 +473,8 @@ Step BuildDemo(Engine& engine) {
 TEST(IncrementalFrames, TheDemoPlayedDrawsTheFramesAWholeRedrawDraws) {
     const Vec2 screen{540, 960};
     const int frames = 250;  // past the hand's first swing, three seconds in
-    for (Output output : {Output::Offscreen, Output::Window}) {
-        SCOPED_TRACE(output == Output::Window ? "in a window" : "off-screen");
+    for (Output output : {Output::Offscreen, Output::Window, Output::Surface}) {
+        SCOPED_TRACE(Describe(output));
         const Played incremental = Play(true, screen, frames, BuildDemo, RenderDevice::kDefaultPreparedBudget, output);
         const Played whole = Play(false, screen, frames, BuildDemo, RenderDevice::kDefaultPreparedBudget, output);
         EXPECT_EQ(incremental.errors, 0);

@@ -110,6 +110,7 @@ TEST_F(SdlPlatformEvents, MinimisingPausesOnceAndRestoringResumes) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(platform_->Window());
         return platform_->Translate(e, out);
     };
     PlatformEvent out;
@@ -120,6 +121,11 @@ TEST_F(SdlPlatformEvents, MinimisingPausesOnceAndRestoringResumes) {
     EXPECT_EQ(out.type, PlatformEvent::Type::Resume);
     ASSERT_TRUE(window(SDL_WINDOWEVENT_FOCUS_LOST, out));
     EXPECT_EQ(out.type, PlatformEvent::Type::FocusLost);
+    SDL_Event other{};
+    other.type = SDL_WINDOWEVENT;
+    other.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    other.window.windowID = SDL_GetWindowID(platform_->Window()) + 1;
+    EXPECT_FALSE(platform_->Translate(other, out)) << "another window's events are not ours";
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_TRUE(platform_->Translate(quit, out));

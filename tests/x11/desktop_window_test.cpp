@@ -160,6 +160,7 @@ TEST(DesktopWindow, MinimisedTheGameGetsNoTimeAndTheTimeAwayIsNotCounted) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    e.window.windowID = SDL_GetWindowID(platform->Window());
     engine::PlatformEvent out;
     ASSERT_TRUE(platform->Translate(e, out));
     EXPECT_EQ(out.type, engine::PlatformEvent::Type::Pause);

@@ -53,6 +53,10 @@ public:
     virtual SDL_Renderer* WindowRenderer() const { return nullptr; }
     // Where the game's screen sits in the window's pixels this frame.
     virtual ScreenPlacement WindowPlacement() const { return {}; }
+    // Whether WindowRenderer() is SDL's software renderer drawing into the window's own
+    // surface (which keeps its pixels; the drawer hands over the changed boxes itself) rather
+    // than a renderer whose frame is shown by Present().
+    virtual bool DrawsOnWindowSurface() const { return false; }
     // Shows what was drawn into the window since the last call.
     virtual void Present() {}
 };

@@ -5,11 +5,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include <fmt/format.h>
 
 
 namespace engine {
 
 namespace {
+
+// The GL_RENDERER of an OpenGL renderer just made (its context is current); empty for others.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name).rfind("opengl", 0) != 0)
+        return {};
+    if (!SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+// SDL's software renderer over the window's own surface. The surface must be plain memory
+// handed to the display (X11's shared image), not SDL's own texture made to look like one.
+SDL_Renderer* CreateSurfaceRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::string_view(info.name) == "software")
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
+    }
+    return nullptr;
+}
 
 bool MapKey(SDL_Keycode code, Key& key) {
     switch (code) {
@@ -79,15 +107,43 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config
     if (!start.icon.empty()) p->SetIcon(start.icon);
     // A frame rate asked for on the command line replaces the display's pace.
     const Uint32 sync = config.fps ? 0 : SDL_RENDERER_PRESENTVSYNC;
-    p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | sync);
+    // Without any GPU device the accelerated renderer could only be a software rasteriser:
+    // not made at all (it costs start-up time and memory).
+    const std::optional<bool> gpu = config.path == WindowPathChoice::Auto ? SystemHasGpuDevices() : std::nullopt;
+    std::optional<std::string> glName;
+    if (NeedsAcceleratedRenderer(config.path, gpu)) {
+        p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | sync);
+        if (p->renderer_) glName = GlRendererName(p->renderer_);
+    }
+    p->path_ = ChooseWindowPath(config.path, gpu, glName);
+    std::string why = config.path == WindowPathChoice::Surface ? "asked for"
+                      : gpu == false                           ? "no GPU device"
+                      : !glName                                ? "no accelerated renderer"
+                      : glName->empty()                        ? "not OpenGL"
+                                                               : "GL renderer " + *glName;
+    if (p->path_ == WindowPath::Surface) {
+        if (p->renderer_) SDL_DestroyRenderer(p->renderer_);
+        p->renderer_ = CreateSurfaceRenderer(p->window_);
+        if (!p->renderer_) {
+            // Some video drivers have no window surface of plain memory (Wayland's SDL2 driver).
+            why += std::string("; no window surface (") + SDL_GetError() + ")";
+            p->path_ = WindowPath::Gl;
+            p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | sync);
+        }
+    }
     if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE | sync);
     if (!p->renderer_) {
         error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_RenderSetVSync(p->renderer_, config.fps ? 0 : 1);
     SDL_RendererInfo info;
-    p->vsync_ = SDL_GetRendererInfo(p->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (p->path_ == WindowPath::Gl) {
+        SDL_RenderSetVSync(p->renderer_, config.fps ? 0 : 1);
+        p->vsync_ = SDL_GetRendererInfo(p->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    const char* name = SDL_GetRendererInfo(p->renderer_, &info) == 0 && info.name ? info.name : "?";
+    p->pathReport_ = fmt::format("drawing on the {} path with SDL's {} renderer ({}), {}", WindowPathName(p->path_),
+                                 name, why, p->vsync_ ? "vertical sync" : "no vertical sync (paced by sleeping)");
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(p->window_);
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
@@ -219,6 +275,8 @@ bool SdlPlatform::Translate(const SDL_Event& e, PlatformEvent& out) {
             out.type = T::Resume;
             return true;
         case SDL_WINDOWEVENT:
+            // Only our own window's: another one's hiding is not the game's pause.
+            if (window_ && e.window.windowID != SDL_GetWindowID(window_)) return false;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MOVED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: RememberNormalGeometry(); return false;
@@ -292,7 +350,10 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
 }
 
 void SdlPlatform::Present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (path_ == WindowPath::Surface)
+        SDL_UpdateWindowSurface(window_);  // all of it; the drawer hands over only changed boxes itself
+    else if (renderer_)
+        SDL_RenderPresent(renderer_);
 }
 
 }  // namespace engine

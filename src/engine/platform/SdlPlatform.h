@@ -1,8 +1,9 @@
 #pragma once
 // The windowed backend: an SDL2 window in portrait (the game's screen scaled to fit the display,
-// letterboxed when the window's shape differs), its GPU renderer, input and window events, and
-// pacing: the display's vertical sync when the renderer offers it, else a sleep to the target
-// frame rate. Start-up is never a frame's time: the first frame's clock starts at the first
+// letterboxed when the window's shape differs), its renderer (see WindowPath.h: SDL's GPU
+// renderer, or SDL's software renderer on the window's own surface when the GPU renderer would
+// be a software rasteriser), input and window events, and pacing: the display's vertical sync
+// when the renderer offers it, else a sleep to the target frame rate. Start-up is never a frame's time: the first frame's clock starts at the first
 // frame. While the window is minimised the game gets frames of no time (it is paused, having
 // been told so once), a few a second, and the time away does not count.
 //
@@ -19,6 +20,7 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/platform/WindowGeometry.h"
+#include "engine/platform/WindowPath.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -33,6 +35,8 @@ struct SdlPlatformConfig {
     // Frames a second, for measuring and slow machines: unset follows the display (vertical sync
     // when the renderer offers it, else a sleep to the game's target frame rate); 0 uncapped.
     std::optional<int> fps;
+    // How frames reach the screen; auto decides by the machine (see WindowPath.h).
+    WindowPathChoice path = WindowPathChoice::Auto;
 };
 
 // What a desktop window brings from earlier runs and from the install.
@@ -60,7 +64,11 @@ public:
 
     SDL_Renderer* WindowRenderer() const override { return renderer_; }
     ScreenPlacement WindowPlacement() const override { return Fit(OutputPixels(), screen_); }
+    bool DrawsOnWindowSurface() const override { return path_ == WindowPath::Surface; }
     void Present() override;
+    WindowPath Path() const { return path_; }
+    // One line on the renderer chosen and why, for the log.
+    const std::string& PathReport() const { return pathReport_; }
     SDL_Window* Window() const { return window_; }
     // The window's place and size when last neither full screen, maximised nor minimised: what
     // the next start should open with. Takes in the window events not yet polled first, so a
@@ -102,6 +110,8 @@ private:
     bool clockStarted_ = false;  // the first frame's clock starts at the first frame
     std::optional<int> fps_;
     bool vsync_ = false;
+    WindowPath path_ = WindowPath::Gl;
+    std::string pathReport_;
     int displayHz_ = 60;
     bool paused_ = false;
     bool fullScreen_ = false;

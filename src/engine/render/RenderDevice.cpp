@@ -16,8 +16,11 @@ std::atomic<uint64_t> g_generation{0};
 
 }  // namespace
 
-RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer), generation_(++g_generation) {
+RenderDevice::RenderDevice(SDL_Renderer* renderer, SDL_Window* surfaceWindow)
+    : renderer_(renderer), generation_(++g_generation) {
     if (!renderer_) return;
+    surfaceWindow_ = surfaceWindow;
+    surfaceWindowId_ = surfaceWindow ? SDL_GetWindowID(surfaceWindow) : 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
@@ -33,7 +36,49 @@ int RenderDevice::WatchEvents(void* device, SDL_Event* event) {
         self->targetsLost_.store(true);
         self->deviceLost_.store(true);
     }
+    if (self->surfaceWindow_ && event->type == SDL_WINDOWEVENT && event->window.windowID == self->surfaceWindowId_) {
+        // A new size frees the window's surface (SDL makes another on the next ask); an expose
+        // means the display lost what it showed, while our surface still holds it.
+        if (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) self->surfaceLost_.store(true);
+        if (event->window.event == SDL_WINDOWEVENT_EXPOSED) self->exposed_.store(true);
+    }
     return 1;
+}
+
+void RenderDevice::TakeWindowSurface() {
+    const bool lost = surfaceLost_.exchange(false);
+    if (lost) surface_ = nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
+    if (lost || surface != surface_) {
+        // A new surface holds nothing of ours: drawn whole, handed over whole.
+        shown_ = false;
+        presentAll_ = true;
+        toPresent_.clear();
+    }
+    surface_ = surface;
+    const uint32_t format = surface ? surface->format->format : 0;
+    directPixels_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+void RenderDevice::PresentWindowSurface() {
+    if (!surfaceWindow_) return;
+    if (exposed_.exchange(false)) presentAll_ = true;
+    int result = 0;
+    if (presentAll_) {
+        presented_ = {true, 0};
+        result = SDL_UpdateWindowSurface(surfaceWindow_);
+    } else {
+        presented_ = {false, static_cast<int>(toPresent_.size())};
+        if (toPresent_.empty()) return;  // nothing changed: the display still shows this frame
+        std::vector<SDL_Rect>& rects = presentRects_;
+        rects.clear();
+        for (const PixelBox& b : toPresent_) rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+        result = SDL_UpdateWindowSurfaceRects(surfaceWindow_, rects.data(), static_cast<int>(rects.size()));
+    }
+    toPresent_.clear();
+    presentAll_ = result != 0;
+    // A surface the window no longer has: the next frame takes the new one and draws whole.
+    if (result != 0) surfaceLost_.store(true);
 }
 
 bool RenderDevice::BindTarget() {
@@ -96,6 +141,8 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int heigh
     auto device = std::make_unique<RenderDevice>(renderer);
     SDL_DelEventWatch(&RenderDevice::WatchEvents, device.get());  // its own surface is never lost
     device->surface_ = surface;
+    device->ownsSurface_ = true;
+    device->directPixels_ = true;
     device->ownsRenderer_ = true;
     device->SetScreenPlacement({static_cast<float>(width), static_cast<float>(height)}, 1, {});
     return device;
@@ -106,7 +153,7 @@ RenderDevice::~RenderDevice() {
     ForgetUploads();
     DropTarget();
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_ && ownsSurface_) SDL_FreeSurface(surface_);
 }
 
 void RenderDevice::SetScreenPlacement(Vec2 screenSize, float scale, Vec2 offset) {
@@ -128,13 +175,46 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<Texture>& texture) {
     if (texture->Width() <= 0 || texture->Height() <= 0 ||
         texture->Pixels().size() < static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()))
         return nullptr;
-    SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                            texture->Width(), texture->Height());
+    // Our pixels are R, G, B, A in memory; the texture wants B, G, R, A (the format SDL's
+    // software blitters are fast for). Swizzled without a copy of the whole image: an atlas is
+    // tens of megabytes.
+    const int w = texture->Width(), h = texture->Height();
+    const uint32_t* from = texture->Pixels().data();
+    auto swizzleRows = [from, w](int y0, int rows, uint32_t* to, int toPitch) {
+        for (int y = 0; y < rows; ++y) {
+            const uint32_t* in = from + static_cast<size_t>(y0 + y) * w;
+            uint32_t* out = to + static_cast<size_t>(y) * toPitch;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = in[x];
+                out[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+            }
+        }
+    };
+    SDL_Texture* handle = nullptr;
+    if (software_) {
+        // SDL's software texture is a surface of its own: written in place.
+        handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (handle && SDL_LockTexture(handle, nullptr, &pixels, &pitch) == 0) {
+            swizzleRows(0, h, static_cast<uint32_t*>(pixels), pitch / 4);
+            SDL_UnlockTexture(handle);
+        } else if (handle) {
+            SDL_DestroyTexture(handle);
+            handle = nullptr;
+        }
+    } else {
+        handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        constexpr int kBand = 64;
+        std::vector<uint32_t> band(static_cast<size_t>(w) * std::min(h, kBand));
+        for (int y0 = 0; handle && y0 < h; y0 += kBand) {
+            const int rows = std::min(kBand, h - y0);
+            swizzleRows(y0, rows, band.data(), w);
+            const SDL_Rect r{0, y0, w, rows};
+            SDL_UpdateTexture(handle, &r, band.data(), w * 4);
+        }
+    }
     if (!handle) return nullptr;
-    // Our pixels are R, G, B, A in memory; the texture wants B, G, R, A.
-    std::vector<uint32_t> argb(texture->Pixels());
-    for (uint32_t& p : argb) p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-    SDL_UpdateTexture(handle, nullptr, argb.data(), texture->Width() * 4);
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     uploads_[texture.get()] = {texture, handle, {}};
     texture->backendHandle = handle;

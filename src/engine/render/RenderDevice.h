@@ -1,11 +1,13 @@
 #pragma once
-// The one drawing surface of a frame: an SDL_Renderer (the window's GPU renderer, or the software
-// renderer over an off-screen surface), seen in the game's screen pixels (origin top-left).
+// The one drawing surface of a frame: an SDL_Renderer (the window's GPU renderer, SDL's software
+// renderer on the window's own surface, or the software renderer over an off-screen surface),
+// seen in the game's screen pixels (origin top-left).
 // Uploads textures on first use and keeps them while their Texture lives.
 //
 // A frame is Clear, the draws, then Finish. The draws are collected and issued at Finish. An
-// off-screen surface keeps its pixels between frames, and so does the texture a window's frame
-// is drawn into before it is copied to the screen (a window's back buffer does not), so Finish
+// off-screen surface keeps its pixels between frames, and so do a window's own surface and the
+// texture a window's frame is drawn into before it is copied to the screen (a window's back
+// buffer does not), so Finish
 // draws again only where this frame's draws differ from the last one's: whole on the first
 // frame, after a change of background, placement or output size, when the renderer lost its
 // targets, or when most of the screen changed.
@@ -26,6 +28,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Window;
 struct SDL_Color;
 union SDL_Event;
 
@@ -41,8 +44,9 @@ struct PixelRect {
 class RenderDevice {
 public:
     // Draws into `renderer` (not owned); SetScreenPlacement says where the game's screen sits
-    // in its output.
-    explicit RenderDevice(SDL_Renderer* renderer);
+    // in its output. `surfaceWindow`: the window whose own surface `renderer` (SDL's software
+    // renderer) draws into; PresentWindowSurface then shows each frame.
+    explicit RenderDevice(SDL_Renderer* renderer, SDL_Window* surfaceWindow = nullptr);
     // An off-screen software surface of that size in pixels, owned by the device.
     static std::unique_ptr<RenderDevice> CreateOffscreen(int width, int height);
     ~RenderDevice();
@@ -66,6 +70,15 @@ public:
     void SetClip(std::optional<PixelRect> clip);
     // Issues the frame's draws. ReadScreen finishes a frame left open.
     void Finish();
+    // On a window's own surface: hands the boxes drawn since the last call to the display (all
+    // of it after a resize, an expose or a lost surface).
+    bool OnWindowSurface() const { return surfaceWindow_ != nullptr; }
+    void PresentWindowSurface();
+    struct PresentStats {
+        bool whole = false;  // all of the surface
+        int boxes = 0;       // else the boxes handed over (0: nothing changed)
+    };
+    const PresentStats& LastPresent() const { return presented_; }
 
     // Whether frames are redrawn only where they changed (on by default); off, every frame is
     // drawn whole.
@@ -101,6 +114,8 @@ private:
     void DrawWhole();
     void DrawChanged(const DirtyRegion& region);
     bool KeepsPixels() const { return surface_ != nullptr || throughTarget_; }
+    // Window surface only: takes the window's surface for this frame (a new one after a resize).
+    void TakeWindowSurface();
     // Window only: binds the kept frame texture (made again at a new output size or after a
     // lost target); false to draw straight to the screen.
     bool BindTarget();
@@ -117,8 +132,20 @@ private:
     SDL_Texture* Prepared(const std::shared_ptr<Texture>& texture, const SDL_Rect& src, int w, int h, SDL_Color tint);
 
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // owned, off-screen only
+    SDL_Surface* surface_ = nullptr;  // the surface drawn into: owned off-screen, the window's own
+    bool ownsSurface_ = false;
     bool ownsRenderer_ = false;
+    // Window surface only: the window, whether its pixels take our own turned-quad drawing
+    // (32 bits, 0x..RRGGBB), and what the display has not been handed yet.
+    SDL_Window* surfaceWindow_ = nullptr;
+    uint32_t surfaceWindowId_ = 0;
+    bool directPixels_ = false;
+    std::atomic<bool> surfaceLost_{false};   // resized: the next frame is drawn on a new surface
+    std::atomic<bool> exposed_{false};       // the display lost what it showed
+    bool presentAll_ = true;
+    std::vector<PixelBox> toPresent_;
+    std::vector<SDL_Rect> presentRects_;
+    PresentStats presented_;
     uint64_t generation_;
     Vec2 screen_{};
     float scale_ = 1;

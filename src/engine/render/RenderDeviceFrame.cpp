@@ -50,6 +50,7 @@ void RenderDevice::Clear(Color color) {
     if (!renderer_) return;
     const SDL_Color c = ToSdl(color);
     background_ = {c.r, c.g, c.b, c.a};
+    if (surfaceWindow_) TakeWindowSurface();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     output_ = {0, 0, w, h};
@@ -108,7 +109,7 @@ void RenderDevice::Finish() {
     open_ = false;
     // A window's back buffer is not known to keep its pixels: its frame is drawn into a kept
     // texture, then copied to the screen.
-    throughTarget_ = !surface_ && BindTarget();
+    throughTarget_ = !surface_ && !surfaceWindow_ && BindTarget();
     const bool same = KeepsPixels() && incremental_ && shown_ && background_ == shownBackground_ &&
                       screen_.x == shownScreen_.x && screen_.y == shownScreen_.y && scale_ == shownScale_ &&
                       offset_.x == shownOffset_.x && offset_.y == shownOffset_.y;
@@ -125,6 +126,22 @@ void RenderDevice::Finish() {
     else
         DrawChanged(dirty_);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (surfaceWindow_) {
+        // What the display is handed next: the boxes drawn, or everything.
+        SDL_RenderFlush(renderer_);
+        if (whole) {
+            presentAll_ = true;
+            toPresent_.clear();
+        } else if (!presentAll_) {
+            for (int i = 0; i < dirty_.Count(); ++i) toPresent_.push_back(dirty_.Box(i).Intersect(output_));
+            std::erase_if(toPresent_, [](const PixelBox& b) { return b.Empty(); });
+            // Frames drawn and never shown (a screenshot while hidden) pile up: then all of it.
+            if (toPresent_.size() > 256) {
+                presentAll_ = true;
+                toPresent_.clear();
+            }
+        }
+    }
     if (throughTarget_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
@@ -201,7 +218,7 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
             }
             out.clipSensitive = out.kind == DrawCommand::Kind::Copy && !out.wholeHandle && scaled;
         }
-    } else if (handle && rectangle && surface_) {
+    } else if (handle && rectangle && surface_ && directPixels_) {
         // A turned rectangle on our own surface: drawn in one pass by our helper (SDL's software
         // rotation makes two temporary images every time).
         out.kind = DrawCommand::Kind::Turned;

@@ -80,7 +80,8 @@ RenderDevice* Renderer::WindowDevice() {
     Platform& platform = engine_.platform();
     SDL_Renderer* native = platform.WindowRenderer();
     if (native != windowRenderer_) {
-        window_ = native ? std::make_unique<RenderDevice>(native) : nullptr;
+        SDL_Window* surfaceWindow = native && platform.DrawsOnWindowSurface() ? SDL_RenderGetWindow(native) : nullptr;
+        window_ = native ? std::make_unique<RenderDevice>(native, surfaceWindow) : nullptr;
         windowRenderer_ = native;
         if (window_) {
             window_->SetIncremental(incremental_);
@@ -232,7 +233,14 @@ void Renderer::OnCapture() {
 
 void Renderer::OnPresent() {
     if (!drewThisFrame_ || !engine_.platform().WindowRenderer()) return;
-    engine_.platform().Present();
+    // On the window's own surface only the boxes drawn are handed to the display.
+    if (window_ && window_->OnWindowSurface()) {
+        window_->PresentWindowSurface();
+        stats_.presentedWhole = window_->LastPresent().whole;
+        stats_.presentedBoxes = window_->LastPresent().boxes;
+    } else {
+        engine_.platform().Present();
+    }
     if (presentedAny_) return;
     presentedAny_ = true;
     // On the clock a launcher reads too, so start-up can be timed from outside.

@@ -62,6 +62,10 @@ public:
         // The last frame drawn: whether it was drawn whole, and how many pixels were drawn again.
         bool whole = false;
         int64_t pixelsDrawn = 0;
+        // On a window's own surface, what the last present handed the display: all of the
+        // surface, or this many boxes (0 when nothing changed).
+        bool presentedWhole = false;
+        int presentedBoxes = 0;
     };
     const FrameStats& Stats() const { return stats_; }
 

@@ -8,6 +8,7 @@
 #include "game/play/Cat.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/DpiSystem.h"
+#include "game/ui/UIStation.h"
 
 namespace sudsy {
 
@@ -50,9 +51,10 @@ void TapArea::UpdateDPI(sDpiValue dpiValue) {
 bool TapArea::IsEnable() { return Enabled(); }
 
 void TapArea::UpdateDo() {
-    // The space bar is a finger on a desktop: down presses, up releases.
+    // The space bar is a finger on a desktop: down presses, up releases. Like a finger it does
+    // not reach the bath through a popup over it (under the pause popup the cat stands frozen).
     const engine::Input& input = engine::Engine::Current().input();
-    if (input.GetKeyDown(engine::Key::Space) && !spaceHeld_) {
+    if (input.GetKeyDown(engine::Key::Space) && !spaceHeld_ && !UIStation::HaveAnyPopupOpen()) {
         spaceHeld_ = true;
         Press();
     } else if (spaceHeld_ && (input.GetKeyUp(engine::Key::Space) || !input.GetKey(engine::Key::Space))) {
