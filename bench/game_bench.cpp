@@ -105,6 +105,18 @@ private:
     std::unique_ptr<sudsy::app::AutoPlayer> bot_;
 };
 
+// SUDSY_BENCH_ALLOC_SITES=1: the measured frames' allocations are traced to their call stacks,
+// printed at the end (addresses resolve with addr2line -e sudsy_bench).
+struct AllocationSites {
+    const bool on = std::getenv("SUDSY_BENCH_ALLOC_SITES") != nullptr;
+    uint64_t frames = 0;
+    AllocationSites() { bench::TraceAllocations(on); }
+    ~AllocationSites() {
+        bench::TraceAllocations(false);
+        if (on) bench::PrintAllocationSites(frames);
+    }
+};
+
 bool InPlay() {
     const auto s = sudsy::GameSystem::StageMgr().StateNow();
     return s == sudsy::eStageState::GamePlay || s == sudsy::eStageState::ContinuePlay;
@@ -117,7 +129,9 @@ void BM_GameAutoplayHeadless(benchmark::State& state) {
     if (!game.IntoAPlay(60 * 60)) return state.SkipWithError("the bot did not get into a play");
     uint64_t allocations = 0, frames = 0, playFrames = 0, playAllocations = 0;
     const auto start = std::chrono::steady_clock::now();
+    AllocationSites sites;
     for (auto _ : state) {
+        ++sites.frames;
         const bool play = InPlay();
         const uint64_t before = bench::AllocationCount();
         game.E().RunFrame();
@@ -149,7 +163,9 @@ void BM_GamePlayFrameDrawn(benchmark::State& state) {
     game.E().RunFrames(3);  // the first drawn frame draws whole
     uint64_t allocations = 0;
     double pixels = 0;
+    AllocationSites sites;
     for (auto _ : state) {
+        ++sites.frames;
         const uint64_t before = bench::AllocationCount();
         game.E().RunFrame();
         allocations += bench::AllocationCount() - before;

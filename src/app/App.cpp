@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -21,6 +23,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentRoot.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/base/OutputFile.h"
 #include "engine/base/Quote.h"
@@ -155,14 +158,26 @@ void PrintSummary(engine::Engine& engine, const AppOptions& options, const Trace
     std::fflush(stdout);
 }
 
+// Benchmark switches: SUDSY_FRAME_READBACK=1, each window frame reads a pixel back before it is
+// presented; SUDSY_HEADLESS_DRAW=1, a headless run draws every frame off-screen (it otherwise
+// draws only the frames a screenshot asks for).
+bool SwitchOn(const char* name) {
+    const char* value = std::getenv(name);
+    return value && std::string_view(value) == "1";
+}
+bool ReadBackAsked() { return SwitchOn("SUDSY_FRAME_READBACK"); }
+
 int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::InputScript script, const TraceSink& trace) {
     auto platform = std::make_unique<engine::HeadlessPlatform>(ScreenOf(options));
     engine::HeadlessPlatform& headless = *platform;
     engine.SetPlatform(std::move(platform));
+    engine::StartupProfile::Mark("headless platform made");
     if (!options.audioOut.empty() && !engine.Service<engine::AudioSystem>().CaptureTo(options.audioOut))
         return kUsageError;
     InstallFrameServices(engine);
+    if (SwitchOn("SUDSY_HEADLESS_DRAW")) engine.Service<engine::Renderer>().SetDrawEveryFrame(true);
     StartContent(engine, options);
+    engine::StartupProfile::Mark("start-up scene begun; frames follow");
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
     std::unique_ptr<AutoPlayer> bot = StartAutoplay(engine, options);
@@ -186,25 +201,33 @@ int RunHeadless(engine::Engine& engine, const AppOptions& options, engine::Input
     return shots->failed > 0 ? kOutputError : 0;
 }
 
+
 // Frames until the window closes (or the application quits), or until --frames / --seconds
 // of real time have passed.
 int RunWindowed(engine::Engine& engine, const AppOptions& options) {
     std::string error;
     engine::PreferenceStore* store = engine.TryService<engine::PreferenceStore>();
     auto platform = engine::SdlPlatform::Create(
-        {ScreenOf(options), "Sudsy", false, options.fps, options.renderer.value_or(engine::WindowPathChoice::Auto)},
+        {ScreenOf(options), "Sudsy", false, options.fps, options.renderer.value_or(engine::WindowPathChoice::Auto),
+         ReadBackAsked(), options.fixedStep ? 1.0 / 60 : 0.0},
         error,
         {store ? LoadWindowGeometry(*store) : std::nullopt, FindWindowIcon(engine::ExecutableFolder())});
     if (!platform) {
         fmt::print(stderr, "sudsy: {}\n", error);
         return kStartError;
     }
+    engine::StartupProfile::Mark("window and renderer made");
     engine::SdlPlatform& window = *platform;
     engine.log().Info("Window: " + window.PathReport());
+    // A stepped clock makes frames repeatable: loads complete in the frame a run asks, as
+    // headless.
+    if (options.fixedStep) engine.Service<engine::AssetStore>().SetDeterministic(true);
     engine.SetPlatform(std::move(platform));
     InstallFrameServices(engine);
     engine.Service<engine::AudioSystem>().OpenDevice();
+    engine::StartupProfile::Mark("audio device open");
     StartContent(engine, options);
+    engine::StartupProfile::Mark("start-up scene begun; frames follow");
     auto shots = std::make_shared<ShotCount>();
     ScheduleScreenshots(engine, options, shots);
     std::unique_ptr<AutoPlayer> bot = StartAutoplay(engine, options);
@@ -217,6 +240,8 @@ int RunWindowed(engine::Engine& engine, const AppOptions& options) {
         engine.RunFrame();
         ++frames;
     }
+    // For measuring from outside: frames over real time (benchmarks divide by it).
+    engine.log().Info(fmt::format("Window: {} frames in {:.3f} s", frames, engine.time().RealTime()));
     if (store) SaveWindowGeometry(*store, window.NormalGeometry());
     quit.Finish();
     ReportMissedScreenshots(engine, options, shots->taken);
@@ -232,6 +257,7 @@ std::string UnavailableOption(const AppOptions& o) {
     if (!o.audioOut.empty() && !o.headless) return "--audio-out records headless runs only; add --headless";
     if (o.fps && o.headless) return "--fps paces windowed runs only; a headless run has a virtual clock";
     if (o.renderer && o.headless) return "--renderer chooses how a window draws; a headless run has none";
+    if (o.fixedStep && o.headless) return "--fixed-step is for windowed runs; a headless run always steps 1/60 s";
     return {};
 }
 
@@ -253,6 +279,10 @@ int Main(int argc, char** argv) {
         return kUsageError;
     }
     const AppOptions& options = parsed.options;
+    if (options.profileStartup) {
+        engine::StartupProfile::Enable();
+        engine::StartupProfile::Mark("main");
+    }
     if (options.help) {
         fmt::print("{}", HelpText());
         return 0;
@@ -276,6 +306,7 @@ int Main(int argc, char** argv) {
 
     std::unique_ptr<engine::DataFolderLock> folderLock;  // released only after the engine is gone
     engine::Engine engine({options.seed});
+    engine::StartupProfile::Mark("engine made");
     ConfigureDevice(engine, options);
     auto& trace = static_cast<TraceSink&>(engine.log().AddSink(
         std::make_unique<TraceSink>(engine.Service<engine::Device>().DataFolder().string())));
@@ -288,6 +319,7 @@ int Main(int argc, char** argv) {
     ConfigureAds(engine, options, contentRoot);
     DpiSystem::LoadLayout(contentRoot / "Settings" / "Layout.json");  // before the first screen class
     InstallPersistentServices(engine);
+    engine::StartupProfile::Mark("settings read, data folder locked, persistent services made");
     if (options.headless) return RunHeadless(engine, options, std::move(script), trace);
     return RunWindowed(engine, options);
 }

@@ -156,6 +156,11 @@ const std::vector<OptionSpec>& Options() {
              o.renderer = *choice;
              return std::string();
          }},
+        {"--fixed-step", nullptr,
+         "windowed, for measuring: every frame is 1/60 s of game time however long it took "
+         "and loads complete in the frame they are asked, as headless (with --fps 0 frames run as fast as they can "
+         "and show what paced frames show)",
+         Flag(&AppOptions::fixedStep)},
         {"--log", "FILE", "write every log line with its level and frame number to FILE", Text(&AppOptions::logFile, "--log")},
         {"--audio-out", "FILE", "headless: write everything mixed during the run to FILE (WAV, 48 kHz stereo)",
          Text(&AppOptions::audioOut, "--audio-out")},
@@ -169,6 +174,8 @@ const std::vector<OptionSpec>& Options() {
         {"--ads-config", "FILE", "how the ad network behaves: fill rate, latency, errors (see docs/formats.md)",
          Text(&AppOptions::adsConfig, "--ads-config")},
         {"--demo", nullptr, "show the engine's demo screen instead of the game", Flag(&AppOptions::demo)},
+        {"--profile-startup", nullptr, "print where the time went when the main screen is ready (also to --log)",
+         Flag(&AppOptions::profileStartup)},
         {"--autoplay", "[SKILL]", "a bot plays, pressing in time with chance SKILL, 0 to 1 (default 0.8)",
          [](AppOptions& o, const std::string& v) {
              double skill = kDefaultAutoplaySkill;

@@ -29,6 +29,7 @@ struct AppOptions {
     bool headless = false;
     bool editor = false;
     bool demo = false;
+    bool profileStartup = false;  // print where the time before the main screen went
     std::optional<ScreenSize> size;
     std::string lang;
     std::string dataDir;
@@ -40,6 +41,7 @@ struct AppOptions {
     std::optional<double> seconds;
     std::optional<int> fps;  // windowed pacing; unset follows the display, 0 uncapped
     std::optional<engine::WindowPathChoice> renderer;  // how a window draws; unset is auto
+    bool fixedStep = false;  // windowed: 1/60 s of game time a frame, whatever real time passed
     uint64_t seed = 0;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<int> network;  // 0 none, 1 carrier, 2 local network

@@ -1,14 +1,12 @@
 #include "app/DemoAudio.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "app/Demo.h"
 #include "app/DemoMotion.h"
-#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -20,11 +18,8 @@ namespace {
 
 std::shared_ptr<engine::AudioClip> LoadClip(const std::filesystem::path& root, const std::string& address) {
     try {
-        std::ifstream in(root / address, std::ios::binary);
-        if (!in) throw std::runtime_error("the file is missing");
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return engine::DecodeAudio(bytes.str(), address);
+        // The music streams from its file; only the sounds are decoded whole.
+        return engine::LoadAudioFile(root / address, address);
     } catch (const std::exception& e) {
         engine::Engine::Current().log().Warning(fmt::format("Demo: no sound '{}': {}", address, e.what()));
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentScenes.h"
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -29,6 +30,7 @@ void StartGame(engine::Engine& engine) {
     RegisterGameComponents(registry);
     // The start-up scene names atlases and fonts, so the catalog is read before it loads.
     engine.Service<engine::AssetStore>().InitializeNow();
+    engine::StartupProfile::Mark("components registered, catalog read");
     engine::UseContentScenes(engine);
     engine.scenes().LoadSceneAsync(0);  // runs on by itself
 }

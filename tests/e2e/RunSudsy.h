@@ -46,8 +46,11 @@ struct TempDir {
 
 // The shell command of one run, its output going to stdout.txt and stderr.txt in `work`. Every
 // run keeps its data inside `work`: its own --data-dir unless the test names one, and a data home
-// of its own, so no test ever reads or writes the player's real data folder.
-inline std::string SudsyCommand(const std::vector<std::string>& args, const std::filesystem::path& work) {
+// of its own, so no test ever reads or writes the player's real data folder. The cache home is
+// `work` too unless `cacheHome` names a folder that runs share (the cached pictures are checked
+// on every read, so sharing them costs nothing but the first drawing).
+inline std::string SudsyCommand(const std::vector<std::string>& args, const std::filesystem::path& work,
+                                const std::filesystem::path& cacheHome = {}) {
     const auto out = work / "stdout.txt", err = work / "stderr.txt";
     std::vector<std::string> all;
     if (std::find(args.begin(), args.end(), "--data-dir") == args.end()) all = {"--data-dir", (work / "data").string()};
@@ -56,7 +59,7 @@ inline std::string SudsyCommand(const std::vector<std::string>& args, const std:
     // framebuffer (its EGL path leaks inside the GL driver, which the sanitizer build reports).
     std::string cmd = "cd " + Quote(work.string()) +
                       " && XDG_DATA_HOME=" + Quote((work / "xdg-data").string()) +
-                      " XDG_CACHE_HOME=" + Quote((work / "xdg-cache").string()) +
+                      " XDG_CACHE_HOME=" + Quote((cacheHome.empty() ? work / "xdg-cache" : cacheHome).string()) +
                       " SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent SDL_AUDIODRIVER=dummy " +
                       Quote(SUDSY_EXECUTABLE);
     for (const auto& a : all) cmd += " " + Quote(a);

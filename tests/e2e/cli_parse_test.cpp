@@ -57,6 +57,14 @@ TEST(CommandLine, FrameRateFollowsTheDisplayUnlessGiven) {
     EXPECT_EQ(ParseCommandLine({"--fps", "30"}).options.fps, 30);
 }
 
+TEST(CommandLine, TheWindowPathIsAutoUnlessGiven) {
+    EXPECT_FALSE(ParseCommandLine({}).options.renderer.has_value());
+    EXPECT_EQ(ParseCommandLine({"--renderer", "gl"}).options.renderer, engine::WindowPathChoice::Gl);
+    EXPECT_EQ(ParseCommandLine({"--renderer", "surface"}).options.renderer, engine::WindowPathChoice::Surface);
+    EXPECT_EQ(ParseCommandLine({"--renderer", "auto"}).options.renderer, engine::WindowPathChoice::Auto);
+    EXPECT_TRUE(ParseCommandLine({"--fixed-step"}).options.fixedStep);
+}
+
 TEST(CommandLine, NetworkNames) {
     const std::pair<const char*, int> cases[] = {{"none", 0}, {"carrier", 1}, {"lan", 2}};
     for (const auto& [name, value] : cases) EXPECT_EQ(ParseCommandLine({"--network", name}).options.network, value);
@@ -96,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--ads", "live"}, "--ads wants test or production, not 'live'"},
         Bad{{"--ads-config", ""}, "--ads-config must not be empty"},
         Bad{{"--fps", "-1"}, "--fps wants frames a second from 0 (uncapped) to 10000, not '-1'"},
-        Bad{{"--fps", "sixty"}, "--fps wants frames a second from 0 (uncapped) to 10000, not 'sixty'"}),
+        Bad{{"--fps", "sixty"}, "--fps wants frames a second from 0 (uncapped) to 10000, not 'sixty'"},
+        Bad{{"--renderer", "software"}, "--renderer wants auto, gl or surface, not 'software'"}),
     [](const auto& info) {
         std::string args;
         for (const auto& a : info.param.args) args += (a.empty() ? "empty" : a) + " ";
@@ -108,7 +117,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const char* o : {"--help", "--headless", "--size WxH", "--lang LOCALE", "--data-dir DIR", "--content DIR",
                           "--editor", "--seed N", "--script FILE", "--frames N", "--seconds S", "--log FILE",
                           "--screenshot T:FILE", "--network none|carrier|lan", "--demo", "--ads test|production",
-                          "--ads-config FILE", "--fps N"})
+                          "--ads-config FILE", "--fps N", "--renderer auto|gl|surface", "--fixed-step"})
         EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 

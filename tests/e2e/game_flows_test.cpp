@@ -30,7 +30,9 @@
 #include "engine/platform/InputScript.h"
 #include "engine/render/RasterCache.h"
 #include "engine/services/AdNetwork.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSystem.h"
 #include "game/data/PlayerDataSystem.h"
@@ -134,12 +136,14 @@ std::vector<Ev> QuickPlay(double t0, const std::string& rate = kRateLater) {
 }
 
 // What a node showed when the player pressed a button: read at the first click on `on` that
-// found its node, just before the click.
+// found its node, just before the click; or, for `on` = "@T", at the end of the first frame whose
+// real time reaches T seconds.
 struct Look {
-    std::string on;    // the button pressed
+    std::string on;    // the button pressed, or "@T"
     std::string path;  // the node read
     bool active = true;
-    // Expected text, or "" for any; {score}, {best}, {catName} and {catInfo} stand for the play's
+    // Expected text (an image's sprite name for a node without text), or "" for any; {score},
+    // {best}, {catName} and {catInfo} stand for the play's
     // score, the stored best score, and the name and words of the cat that score earns, in the
     // run's language, read from the content's own tables.
     std::string text = "";
@@ -197,6 +201,13 @@ struct Outcome {
     }
 };
 
+// The pictures drawn from SVG, kept for every run of this table (in the build tree, never the
+// user's cache): a cold start draws them all, which is most of its time under the sanitizers.
+const fs::path& SharedCacheHome() {
+    static const fs::path home = fs::path(SUDSY_BINARY_DIR) / "test-cache" / "flows";
+    return home;
+}
+
 std::map<std::string, std::string> ReadPrefs(const fs::path& file) {
     std::map<std::string, std::string> out;
     sqlite3* db = nullptr;
@@ -234,7 +245,7 @@ Outcome RunFlow(const fs::path& work, const fs::path& data, const std::vector<Ev
                                      data.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const std::string cmd = "unset LANG LANGUAGE LC_ALL LC_MESSAGES; export " + (env.empty() ? "LANG=C" : env) + "; " +
-                            e2e::SudsyCommand(args, work);
+                            e2e::SudsyCommand(args, work, SharedCacheHome());
     const auto r = e2e::Collect(std::system(cmd.c_str()), work);
     o.status = r.status;
     o.summary = json::parse(r.out, nullptr, false);
@@ -261,6 +272,11 @@ struct Flow {
     int64_t seededPlays = 0;              // the play count saved before the run
     bool seededRated = false;             // and whether the player had rated the game
     json ads = nullptr;                   // how the ad network behaves (--ads-config)
+    // After the restart of the executable, one more start in this process that plays
+    // `againScript` and looks at what the loaded data shows; {best} is the best score the first
+    // run saved.
+    std::vector<Ev> againScript = {};
+    std::vector<Look> againLooks = {};
 };
 
 const fs::path kContent = fs::path(SUDSY_BINARY_DIR) / "content";
@@ -322,7 +338,8 @@ Outcome RunHere(const fs::path& work, const fs::path& data, const Flow& f) {
         engine::Engine engine({7});
         auto* log = new engine::CaptureSink();
         engine.log().AddSink(std::unique_ptr<engine::LogSink>(log));
-        engine::SetRasterCacheFolder(work / "cache");
+        const fs::path cacheBefore = engine::RasterCacheFolder();
+        engine::SetRasterCacheFolder(SharedCacheHome() / "sudsy" / "atlas");
         auto& device = engine.Service<engine::Device>();
         device.SetDataFolder(data);
         device.SetLocaleOverride(LocaleOf(f.lang));
@@ -350,6 +367,8 @@ Outcome RunHere(const fs::path& work, const fs::path& data, const Flow& f) {
             s.found = node != nullptr;
             s.active = node && node->ActiveInHierarchy();
             if (auto* text = node ? node->GetComponent<engine::Text>() : nullptr) s.text = text->GetText();
+            else if (auto* image = node ? node->GetComponent<engine::Image>() : nullptr)
+                s.text = image->GetSprite() ? image->GetSprite()->name : "<no sprite>";
             s.expected = l.text;
             const int64_t score = GameSystem::HasInstance() ? GameSystem::StageMgr().Scoring().Score() : -1;
             const app::GameSummary game = app::SummariseGame();
@@ -389,6 +408,10 @@ Outcome RunHere(const fs::path& work, const fs::path& data, const Flow& f) {
                 headless.Inject({engine::PlatformEvent::Type::KeyDown, {}, 0, engine::Key::Space});
             }
             engine.RunFrame();
+            for (const Look& l : f.looks)
+                if (l.on[0] == '@' && std::stod(l.on.substr(1)) <= engine.time().RealTime() + 1e-9 &&
+                    !o.seen.count(l.on + " > " + l.path))
+                    o.seen[l.on + " > " + l.path] = look(l);
             for (const std::string& path : f.watch) {
                 const bool now = shows(path);
                 if (now && !inView[path]) o.shownAt[path].push_back(engine.time().GameTime());
@@ -403,6 +426,7 @@ Outcome RunHere(const fs::path& work, const fs::path& data, const Flow& f) {
                      {"blood", game.blood}, {"plays", game.plays}};
         for (const auto& l : log->lines) o.log += std::to_string(l.frame) + " " + l.text + "\n";
         o.status = 0;
+        engine::SetRasterCacheFolder(cacheBefore);
     }
     o.prefs = ReadPrefs(data / "prefs.sqlite3");
     return o;
@@ -424,6 +448,14 @@ const std::vector<Flow>& Flows() {
              EXPECT_TRUE(o.Logged("TopBanner Ad Loaded")) << "the banner";
              EXPECT_TRUE(o.Record().is_object()) << "the quit at the end saves";
          }},
+        // What the player sees of the start: the loading screen with the logo of the language, then
+        // the main screen with the banner over it and the loading screen gone.
+        {.name = "BootShowsTheLogoOfTheLanguageThenTheMainScreenAndTheBanner", .script = {}, .seconds = 5,
+         .stage = "MainUI", .plays = 0, .check = [](const Outcome& o) { Language(o, "JP"); }, .here = true,
+         .lang = "JP",
+         .looks = {{"@0.1", "SceneLoader/Logo_JP", true}, {"@0.1", "SceneLoader/Logo_EN", false},
+                   {"@0.1", "SceneLoader/Logo_CH", false}, {"@4", "SceneLoader", false},
+                   {"@4", kStart, true}, {"@4", "AdBanner/Strip", true}, {"@4", kPause, false}}},
         {"PlayLoseDeclineTheReviveAndCloseTheResult", StartAPlay() + LoseAndTake(kResultClose), 160, "MainUI", 1,
          [](const Outcome& o) {
              EXPECT_EQ(o.Landed(kStart), 1);
@@ -503,17 +535,20 @@ const std::vector<Flow>& Flows() {
         {"GermanGivesEnglish", {}, 3, "MainUI", 0, [](const Outcome& o) { Language(o, "EN"); }, "LC_ALL=de_DE.UTF-8"},
         {"LangOptionOverTheSystemLocale", {}, 3, "MainUI", 0, [](const Outcome& o) { Language(o, "JP"); },
          "LANG=zh_CN.UTF-8", {"--lang", "ja"}},
-        {"OptionsSwitchesAndTheBackKeyInThem",
-         {Click(3, kOption), Click(5, kMusicSwitch), Click(6, kSoundSwitch), Back(7), Click(7.5, kStay),
-          Click(8, kOptionClose)},
-         10, "MainUI", 0,
-         [](const Outcome& o) {
+        {.name = "OptionsSwitchesAndTheBackKeyInThem",
+         .script = {Click(3, kOption), Click(5, kMusicSwitch), Click(6, kSoundSwitch), Back(7), Click(7.5, kStay),
+                    Click(8, kOptionClose)},
+         .seconds = 10, .stage = "MainUI", .plays = 0,
+         .check = [](const Outcome& o) {
              EXPECT_EQ(o.Landed(kSoundSwitch), 1);
              EXPECT_EQ(o.Missed(kStay), 1) << "the back key went to the options popup only";
              EXPECT_EQ(o.Landed(kOptionClose), 1) << "and left it open";
              EXPECT_EQ(o.Pref("IsMuteBGM"), "1");
              EXPECT_EQ(o.Pref("IsMuteSound"), "1");
-         }},
+         },
+         .againScript = {Click(3, kOption), Click(5, kOptionClose)},
+         .againLooks = {{kOptionClose, kMusicSwitch, true, "Switch_MusicOff"},
+                        {kOptionClose, kSoundSwitch, true, "Switch_SoundOff"}}},
         // Under the pause popup the bath is out of reach: the space bar, a desktop player's finger,
         // costs the frozen cat no soap however often it is pressed (it used to drain the soap to
         // nothing and lose the play on resuming). After the resume the same presses count again.
@@ -575,7 +610,9 @@ const std::vector<Flow>& Flows() {
          .here = true, .lang = "JP",
          .looks = {{kResultClose, kResultScore, true, "{score}"}, {kResultClose, kResultCatName, true, "{catName}"},
                    {kResultClose, kResultCatInfo, true, "{catInfo}"}, {kResultClose, kResultNewTip, true},
-                   {kCollectionClose, kBest, true, "{best}"}}},
+                   {kCollectionClose, kBest, true, "{best}"}},
+         .againScript = {Click(3, kCollection), Click(5, kCollectionClose)},
+         .againLooks = {{kCollectionClose, kBest, true, "{best}"}}},
         {.name = "TheResultInTraditionalChinese", .script = QuickPlay(3), .seconds = 42, .stage = "MainUI", .plays = 1,
          .check = [](const Outcome&) {}, .here = true, .lang = "ZH_TW",
          .looks = {{kResultClose, kResultScore, true, "{score}"}, {kResultClose, kResultCatName, true, "{catName}"},
@@ -643,6 +680,19 @@ const std::vector<Flow>& Flows() {
 
 void PrintTo(const Flow& f, std::ostream* os) { *os << f.name; }
 
+void CheckLooks(const std::vector<Look>& looks, const Outcome& o) {
+    for (const Look& l : looks) {
+        const std::string key = l.on + " > " + l.path;
+        ASSERT_TRUE(o.seen.count(key)) << key << ": never pressed";
+        const Seen& s = o.seen.at(key);
+        EXPECT_TRUE(s.found || !l.active) << key;
+        EXPECT_EQ(s.active, l.active) << key;
+        if (!l.text.empty()) {
+            EXPECT_EQ(s.text, s.expected) << key;
+        }
+    }
+}
+
 class GameFlow : public testing::TestWithParam<Flow> {};
 
 TEST_P(GameFlow, EndsWhereThePlayerLeftItAndARestartLoadsWhatWasSaved) {
@@ -664,16 +714,7 @@ TEST_P(GameFlow, EndsWhereThePlayerLeftItAndARestartLoadsWhatWasSaved) {
         EXPECT_EQ(o.summary["plays"], f.plays);
     }
     EXPECT_EQ(o.Progress("PlayTimes"), o.summary.value("plays", -1)) << o.Record().dump();
-    for (const Look& l : f.looks) {
-        const std::string key = l.on + " > " + l.path;
-        ASSERT_TRUE(o.seen.count(key)) << key << ": never pressed";
-        const Seen& s = o.seen.at(key);
-        EXPECT_TRUE(s.found || !l.active) << key;
-        EXPECT_EQ(s.active, l.active) << key;
-        if (!l.text.empty()) {
-            EXPECT_EQ(s.text, s.expected) << key;
-        }
-    }
+    CheckLooks(f.looks, o);
     f.check(o);
 
     // Start again on what was saved: the record read back is the one written, and the slots
@@ -691,6 +732,18 @@ TEST_P(GameFlow, EndsWhereThePlayerLeftItAndARestartLoadsWhatWasSaved) {
     EXPECT_EQ(again.Record()["GetWayProgress"], o.Record()["GetWayProgress"]);
     for (const char* setting : {"NowLanguage", "IsMuteBGM", "IsMuteSound", "IsRate"})
         EXPECT_EQ(again.Pref(setting), o.Pref(setting)) << setting;
+
+    if (f.againLooks.empty()) return;
+    Flow next{.name = f.name, .script = f.againScript, .seconds = 2, .stage = nullptr, .plays = -1,
+              .check = {}, .here = true, .lang = f.lang, .looks = f.againLooks};
+    for (const Ev& e : next.script) next.seconds = std::max(next.seconds, e.t + 1);
+    for (Look& l : next.looks)
+        for (size_t at; (at = l.text.find("{best}")) != std::string::npos;)
+            l.text.replace(at, 6, std::to_string(o.Progress("MaxScore")));
+    const Outcome shown = RunHere(dir.path, data, next);
+    EXPECT_EQ(shown.summary["errors"], 0) << shown.log;
+    SCOPED_TRACE("after the restart");
+    CheckLooks(next.looks, shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, GameFlow, testing::ValuesIn(Flows()),

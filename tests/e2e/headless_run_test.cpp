@@ -57,6 +57,31 @@ TEST(HeadlessRun, LogFileHasLevelFrameAndTextAndTheSummaryCountsIt) {
     EXPECT_EQ(s["errors"], 0) << r.err;
 }
 
+// The profile ends when the loading screen goes (the banner is asked for in that frame) and
+// says what the time before it went to; without the option nothing of it is written.
+TEST(HeadlessRun, ProfileStartupReportsOnceWhenTheMainScreenIsReady) {
+    TempDir dir("profile");
+    const auto r = RunSudsy({"--headless", "--frames", "40", "--log", "run.log", "--profile-startup"}, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = e2e::Slurp(dir.path / "run.log");
+    auto frameOf = [&](const std::string& text) {  // lines are "level frame text"
+        const size_t at = log.find(text);
+        if (at == std::string::npos) return "missing: " + text;
+        const size_t level = log.rfind('\n', at) + 1, frame = log.find(' ', level) + 1;
+        return log.substr(frame, log.find(' ', frame) - frame);
+    };
+    EXPECT_EQ(frameOf("Main screen ready at "), frameOf("NewTop & LoadBanner Ad")) << log;
+    EXPECT_EQ(log.find("Main screen ready at "), log.rfind("Main screen ready at ")) << "reported once";
+    EXPECT_LT(log.find("game root sees the preload done"), log.find("  main screen ready")) << log;
+    EXPECT_NE(log.find("decode SpriteAtlas Assets/AddressableAssets/Atlas/UIAtlas.spriteatlas (1)"), std::string::npos)
+        << "each atlas built once: " << log;
+    EXPECT_NE(r.err.find("Main screen ready at "), std::string::npos) << r.err;
+
+    TempDir plain("profile-off");
+    EXPECT_EQ(RunSudsy({"--headless", "--frames", "40", "--log", "run.log"}, plain.path).status, 0);
+    EXPECT_EQ(e2e::Slurp(plain.path / "run.log").find("Start-up profile"), std::string::npos);
+}
+
 TEST(HeadlessRun, ABrokenScriptStopsEverythingWithStatusTwo) {
     TempDir dir("badscript");
     std::ofstream(dir.path / "bad.json") << R"([{"t": 1, "press": true}, {"t": 2, "pres": true}])";

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/RunSudsy.h"
 
@@ -64,6 +67,35 @@ TEST(WindowRun, AFrameRateIsForWindowedRuns) {
     const auto r = RunSudsy({"--headless", "--frames", "2", "--fps", "30"}, dir.path);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "sudsy: --fps paces windowed runs only; a headless run has a virtual clock\n");
+}
+
+TEST(WindowRun, TheWindowSurfacePathDrawsTheFrameAndSaysSo) {
+    TempDir dir("surface");
+    const auto r = RunSudsy({"--frames", "20", "--renderer", "surface", "--fixed-step", "--fps", "0", "--screenshot",
+                             "0.2:s.png", "--log", "run.log"},
+                            dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(ReadPngSize(dir.path / "s.png").height, 0u);
+    std::ifstream in(dir.path / "run.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Window: drawing on the surface path with SDL's software renderer (asked for)"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Window: 20 frames in 0.317 s"), std::string::npos) << "19 steps of 1/60 s after the first frame";
+}
+
+TEST(WindowRun, WindowOptionsAreRefusedHeadless) {
+    TempDir dir("headlesswindow");
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--renderer", "gl"}, "sudsy: --renderer chooses how a window draws; a headless run has none\n"},
+        {{"--fixed-step"}, "sudsy: --fixed-step is for windowed runs; a headless run always steps 1/60 s\n"},
+    };
+    for (const auto& [args, error] : cases) {
+        std::vector<std::string> all{"--headless", "--frames", "2"};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto r = RunSudsy(all, dir.path);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.err, error);
+    }
 }
 
 TEST(WindowRun, ScriptsNeedAHeadlessRun) {

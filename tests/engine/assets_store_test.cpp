@@ -277,6 +277,70 @@ TEST_F(AssetsStore, LiveAssetsAreSharedAndDroppingThemReleases) {
     EXPECT_EQ(store.GetStats().filesRead, 2u);
 }
 
+// What the preload will ask for begins decoding early; a load then shares that decode (still
+// completing in a later frame), and what no load took goes once it is let go of.
+struct Counted final : Asset {
+    static inline std::atomic<int> decodes{0}, alive{0};
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    std::string_view Kind() const override { return "Counted"; }
+    std::string bytes;
+};
+
+TEST_F(AssetsStore, APrefetchedDecodeIsSharedByALaterLoadAndLetGoOfWhenReleased) {
+    AddAsset("A.counted", "a");
+    AddAsset("B.counted", "b");
+    AssetStore& store = Store();
+    store.RegisterKind({"Counted", {".counted"}, [](const AssetSource& s) {
+                            auto c = std::make_shared<Counted>();
+                            c->bytes = s.bytes;
+                            ++Counted::decodes;
+                            return c;
+                        },
+                        {}});
+    store.Prefetch({store.FindLocation("Assets/AddressableAssets/A.counted"),
+                    store.FindLocation("Assets/AddressableAssets/B.counted"), nullptr});
+    auto a = store.LoadAny("Assets/AddressableAssets/A.counted");
+    EXPECT_FALSE(a.IsDone());
+    Await(a);
+    ASSERT_EQ(FailureOf(a), "");
+    EXPECT_EQ(static_cast<const Counted&>(*a.Result()).bytes, "a");
+    // Frames are quick here and the workers are not: a generous count of them.
+    constexpr int kFrames = 1'000'000;
+    ASSERT_TRUE(FramesUntil([] { return Counted::decodes == 2; }, kFrames));
+    store.ReleasePrefetched();
+    EXPECT_TRUE(FramesUntil([] { return Counted::alive == 1; }, kFrames)) << "B, which no load took, goes; A stays";
+    EXPECT_EQ(Counted::decodes, 2) << "the load took the prefetched decode of A";
+    a = {};
+    EXPECT_TRUE(FramesUntil([] { return Counted::alive == 0; }, kFrames));
+}
+
+// A screen that shows a sprite holds only the sprite, not its atlas: a later load of the atlas
+// must still find that one, not build and upload a second texture of the same pictures.
+TEST_F(AssetsStore, ASpriteInUseKeepsItsAtlasSharedAndLettingGoOfItReleases) {
+    AddAsset("Art/Box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                            R"(<rect width="40" height="20" fill="red"/></svg>)");
+    AddAsset("Art/Art.spriteatlas", R"({"sprites": [{"name": "Box", "source": "Box.svg"}]})");
+    AssetStore& store = Store();
+    RegisterRenderAssetKinds(store, [] { return 1.0f; });
+    auto first = store.Load<SpriteAtlas>("Assets/AddressableAssets/Art/Art.spriteatlas");
+    Await(first);
+    ASSERT_EQ(FailureOf(first), "");
+    std::shared_ptr<const Sprite> shown = first.Result()->GetSprite("Box");
+    const Texture* texture = shown->texture.get();
+    std::weak_ptr<SpriteAtlas> watch = first.Result();
+    first = {};
+    ASSERT_FALSE(watch.expired());
+    auto again = store.Load<SpriteAtlas>("Assets/AddressableAssets/Art/Art.spriteatlas");
+    Await(again);
+    EXPECT_EQ(again.Result(), watch.lock());
+    EXPECT_EQ(again.Result()->GetSprite("Box")->texture.get(), texture);
+    EXPECT_EQ(store.GetStats().filesRead, 1u);
+    again = {};
+    shown.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(AssetsStore, DependenciesLoadAndFinishBeforeTheirTemplateCompletes) {
     AddAsset("Atlas/Cats.probe", "cats");
     AddAsset("Prefab/Uses.prefab", R"({"components": [{"type": "X", "fields": {

@@ -1,10 +1,14 @@
 // Our own software drawing of turned quads: where each texel lands, tint and blending as SDL's
 // software copy does them, and a clipped draw writing exactly what the whole draw writes inside
-// the clip.
+// the clip. Fills and copies drawn straight into the pixels: every pixel as SDL's software
+// renderer draws it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/SoftwareDraw.h"
@@ -173,6 +177,175 @@ TEST(TurnedQuad, DegenerateOrFarAwayQuadsDrawNothing) {
         DrawTurnedQuad(canvas.View(), kAll, texture, {0, 0, 4, 3}, c.corners, kWhite, true);
         for (uint32_t p : canvas.pixels) ASSERT_EQ(p, kBackground) << c.what;
     }
+}
+
+// ---- fills and copies straight into the pixels, against SDL's software renderer ----
+
+struct DirectCase {
+    const char* what;
+    DrawCommand::Kind kind;
+    std::array<int, 4> src;    // in the 40 x 30 texture
+    std::array<int, 4> dst;    // x, y, w, h on the 64 x 48 surface
+    std::array<uint8_t, 4> color;
+    bool blend;
+    std::optional<PixelBox> clip;  // the command's clip
+    PixelBox area;                 // the box being drawn again
+    bool taken;                    // drawn by us; else left to SDL
+};
+
+TEST(DirectDraw, FillsAndCopiesWriteWhatSdlsSoftwareRendererWrites) {
+    constexpr int kW = 64, kH = 48, kTexW = 40, kTexH = 30;
+    const PixelBox all{0, 0, kW, kH};
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<uint32_t> texels(kTexW * kTexH), background(kW * kH);
+    // Rows of clear texels, rows of opaque ones, then a mix of every alpha.
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const size_t row = i / kTexW;
+        texels[i] = next();
+        if (row < 6 || (row >= 12 && i % 5 == 0)) texels[i] &= 0x00FFFFFFu;
+        if ((row >= 6 && row < 12) || (row >= 12 && i % 7 == 0)) texels[i] |= 0xFF000000u;
+    }
+    for (size_t i = 0; i < background.size(); ++i) background[i] = next() | (i % 3 ? 0xFF000000u : 0);
+    const auto texture = std::make_shared<Texture>(kTexW, kTexH, texels);
+    const std::array<uint8_t, 4> tint{200, 100, 50, 180}, alphaOnly{255, 255, 255, 128}, opaqueTint{90, 200, 255, 255};
+    using K = DrawCommand::Kind;
+    const std::array<int, 4> whole{0, 0, kTexW, kTexH}, part{5, 3, 24, 20};
+    const DirectCase cases[] = {
+        {"copy, blended", K::Copy, whole, {10, 8, 40, 30}, kWhite, true, {}, all, true},
+        {"copy, tinted and blended", K::Copy, whole, {10, 8, 40, 30}, tint, true, {}, all, true},
+        {"copy, faded", K::Copy, part, {3, 20, 24, 20}, alphaOnly, true, {}, all, true},
+        {"copy, written (SDL's row copy)", K::Copy, whole, {10, 8, 40, 30}, kWhite, false, {}, all, false},
+        {"copy, tinted and written", K::Copy, whole, {10, 8, 40, 30}, opaqueTint, false, {}, all, true},
+        {"copy over the top-left edge", K::Copy, whole, {-13, -9, 40, 30}, tint, true, {}, all, true},
+        {"copy cut by its clip and the box", K::Copy, part, {30, 20, 24, 20}, kWhite, true, PixelBox{0, 25, 50, 48}, {35, 0, 64, 48}, true},
+        {"stretched up, blended", K::Copy, whole, {3, 4, 57, 41}, kWhite, true, {}, all, true},
+        {"stretched down, tinted", K::Copy, part, {20, 10, 17, 13}, tint, true, {}, all, true},
+        {"stretched unevenly, faded", K::Copy, part, {2, 1, 61, 9}, alphaOnly, true, {}, all, true},
+        {"stretched, written", K::Copy, whole, {3, 4, 57, 41}, kWhite, false, {}, all, true},
+        {"stretched, tinted and written", K::Copy, part, {1, 2, 33, 45}, opaqueTint, false, {}, all, true},
+        {"stretched over the right edge", K::Copy, whole, {30, 5, 47, 33}, kWhite, true, {}, all, true},
+        {"stretched over the bottom edge, tinted", K::Copy, part, {7, 30, 29, 31}, tint, true, {}, all, true},
+        {"stretched over the edge, cut by the box", K::Copy, whole, {-10, 5, 47, 33}, tint, true, {}, {0, 10, 20, 30}, true},
+        {"stretched over the edge, written", K::Copy, whole, {30, -6, 47, 33}, kWhite, false, {}, all, true},
+        {"stretched inside, inside the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {18, 8, 52, 44}, true},
+        {"stretched inside, cut by the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 30, 48}, false},
+        {"stretched inside, cut by its clip", K::Copy, part, {20, 10, 30, 30}, tint, true, PixelBox{0, 0, 64, 20}, all, false},
+        {"stretched inside, outside the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 10, 10}, true},
+        {"fill, written", K::Fill, {}, {5, 6, 30, 20}, {47, 111, 143, 255}, false, {}, all, true},
+        {"fill, blended", K::Fill, {}, {5, 6, 50, 30}, {47, 111, 143, 179}, true, {}, all, true},
+        {"fill, faint", K::Fill, {}, {-5, 20, 90, 40}, {250, 3, 128, 7}, true, {}, all, true},
+        {"fill cut by its clip and the box", K::Fill, {}, {5, 6, 50, 30}, {47, 111, 143, 179}, true, PixelBox{10, 0, 40, 48}, {0, 12, 64, 30}, true},
+    };
+    // A window's surface may have no alpha (its top byte means nothing): the colours still match.
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+    for (const DirectCase& c : cases) {
+        SCOPED_TRACE(format == SDL_PIXELFORMAT_RGB888 ? "no alpha" : "with alpha");
+        const uint32_t compared = format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_TRUE(renderer);
+        std::copy(background.begin(), background.end(), static_cast<uint32_t*>(surface->pixels));
+        std::vector<uint32_t> argb(texels.size());
+        for (size_t i = 0; i < texels.size(); ++i) argb[i] = ToSurface(texels[i]);
+        SDL_Texture* handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+        SDL_UpdateTexture(handle, nullptr, argb.data(), kTexW * 4);
+        SDL_SetTextureScaleMode(handle, SDL_ScaleModeNearest);
+
+        DrawCommand d;
+        d.kind = c.kind;
+        d.blend = c.blend;
+        d.color = c.color;
+        d.tint = c.color;
+        d.src = c.src;
+        d.dst = {static_cast<float>(c.dst[0]), static_cast<float>(c.dst[1]), static_cast<float>(c.dst[2]),
+                 static_cast<float>(c.dst[3])};
+        d.clipped = c.clip.has_value();
+        if (c.clip) d.clip = *c.clip;
+        if (c.kind == K::Copy) {
+            d.texture = texture.get();
+            d.keep = texture;
+            d.handle = handle;
+        }
+        // SDL's side, as the device issues it.
+        const PixelBox clip = d.clipped ? d.clip.Intersect(c.area) : c.area;
+        const SDL_Rect r{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+        SDL_RenderSetClipRect(renderer, &r);
+        const SDL_FRect dst{d.dst[0], d.dst[1], d.dst[2], d.dst[3]};
+        const SDL_BlendMode blend = c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        if (c.kind == K::Fill) {
+            SDL_SetRenderDrawBlendMode(renderer, blend);
+            SDL_SetRenderDrawColor(renderer, c.color[0], c.color[1], c.color[2], c.color[3]);
+            SDL_RenderFillRectF(renderer, &dst);
+        } else {
+            SDL_SetTextureColorMod(handle, c.color[0], c.color[1], c.color[2]);
+            SDL_SetTextureAlphaMod(handle, c.color[3]);
+            SDL_SetTextureBlendMode(handle, blend);
+            const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+            SDL_RenderCopyF(renderer, handle, &src, &dst);
+        }
+        SDL_RenderFlush(renderer);
+
+        Canvas ours(kW, kH);
+        ours.pixels = background;
+        const bool taken = DrawOnSurface(ours.View(), d, c.area);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        if (taken) {
+            int differing = 0, first = -1;
+            for (int i = 0; i < kW * kH; ++i)
+                if ((ours.pixels[static_cast<size_t>(i)] ^ static_cast<const uint32_t*>(surface->pixels)[i]) & compared) {
+                    ++differing;
+                    if (first < 0) first = i;
+                }
+            EXPECT_EQ(differing, 0) << c.what << ": first at " << (first % kW) << "," << (first / kW) << std::hex
+                                    << " ours " << (first >= 0 ? ours.pixels[static_cast<size_t>(first)] : 0) << " SDL's "
+                                    << (first >= 0 ? static_cast<const uint32_t*>(surface->pixels)[first] : 0);
+        } else {
+            EXPECT_EQ(ours.pixels, background) << c.what << ": nothing drawn when left to SDL";
+        }
+        SDL_DestroyTexture(handle);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+}
+
+TEST(DirectDraw, LeavesToSdlWhatItDoesNotDrawTheSameWay) {
+    constexpr int kSide = 16;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    SDL_Texture* handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 3);
+    const auto texture = std::make_shared<Texture>(Numbered(4, 3));
+    auto copy = [&](auto change) {
+        DrawCommand d;
+        d.kind = DrawCommand::Kind::Copy;
+        d.texture = texture.get();
+        d.keep = texture;
+        d.handle = handle;
+        d.src = {0, 0, 4, 3};
+        d.dst = {2, 2, 8, 6};
+        change(d);
+        return d;
+    };
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    const struct {
+        const char* what;
+        DrawCommand d;
+    } cases[] = {
+        {"a smoothly stretched copy", copy([](DrawCommand&) {})},
+        {"a mirrored copy", copy([](DrawCommand& d) { d.kind = DrawCommand::Kind::CopyEx; d.flip = SDL_FLIP_HORIZONTAL; d.dst = {2, 2, 4, 3}; })},
+        {"a prepared copy", copy([](DrawCommand& d) { d.wholeHandle = true; })},
+        {"a source outside the texture", copy([](DrawCommand& d) { d.src = {1, 0, 4, 3}; d.dst = {2, 2, 4, 3}; })},
+        {"geometry", copy([](DrawCommand& d) { d.kind = DrawCommand::Kind::Geometry; })},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas(kSide, kSide);
+        EXPECT_FALSE(DrawOnSurface(canvas.View(), c.d, {0, 0, kSide, kSide})) << c.what;
+        for (uint32_t p : canvas.pixels) ASSERT_EQ(p, kBackground) << c.what;
+    }
+    SDL_DestroyTexture(handle);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -226,6 +227,24 @@ inline bool ScreenshotRoot(const std::string& displayEnv, const std::filesystem:
     int status = -1;
     Capture({import, "-window", "root", file.string()}, {displayEnv}, &status);
     return status == 0 && std::filesystem::exists(file);
+}
+
+// A pixel's colour, from 0 to 255 a channel (-1 when it could not be read).
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+    bool Green() const { return g > r + 40 && g > b + 15; }  // the confirming buttons' pill
+    bool Teal() const { return b > r + 40 && g > r + 20 && b < 200; }  // the play screen's backing
+};
+
+// The colour of one pixel of a PNG, through ImageMagick.
+inline Rgb PixelAt(const std::filesystem::path& file, int x, int y) {
+    const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    Rgb c;
+    const std::string out = Capture({FindProgram("convert"), file.string(), "-format",
+                                     "%[fx:int(255*" + at + ".r)] %[fx:int(255*" + at + ".g)] %[fx:int(255*" + at + ".b)]",
+                                     "info:"});
+    std::sscanf(out.c_str(), "%d %d %d", &c.r, &c.g, &c.b);
+    return c;
 }
 
 }  // namespace x11test

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 
 #include "x11/X11Session.h"
@@ -22,25 +21,6 @@ struct TempDir {
     }
     ~TempDir() { std::filesystem::remove_all(path); }
 };
-
-struct Rgb {
-    int r = -1, g = -1, b = -1;
-    bool Green() const { return g > r + 40 && g > b + 15; }  // the confirming buttons' pill
-    bool Teal() const { return b > r + 40 && g > r + 20 && b < 200; }  // the play screen's backing
-};
-
-// The colour of one pixel of a PNG, through ImageMagick.
-Rgb PixelAt(const std::filesystem::path& file, int x, int y) {
-    const std::string convert = FindProgram("convert");
-    Rgb c;
-    const std::string out = Capture({convert, file.string(), "-format",
-                                     "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.r)] "
-                                     "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.g)] "
-                                     "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.b)]",
-                                     "info:"});
-    std::sscanf(out.c_str(), "%d %d %d", &c.r, &c.g, &c.b);
-    return c;
-}
 
 class GameWindow {
 public:

@@ -2,108 +2,30 @@
 // options (the music switch), the collection (wheel, drag, a cat's detail), then the quit popup.
 // The buttons' places come from the same scene laid out headless in this process; the window
 // run must end with status 0 and leave the music switch's setting and the save slots behind.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <map>
-#include <memory>
-
-#include "app/FrameServices.h"
-#include "app/GameRun.h"
-#include "engine/assets/AssetStore.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Node.h"
-#include "engine/device/Device.h"
 #include "engine/device/PreferenceStore.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/render/RasterCache.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/ScrollRect.h"
-#include "game/core/GameSystem.h"
 #include "game/data/PlayerDataSystem.h"
-#include "game/stage/StageManager.h"
 #include "game/ui/ElementItem.h"
 #include "game/ui/PopupItem.h"
-#include "game/ui/UIStation.h"
-#include "x11/X11Session.h"
+#include "x11/GameScreens.h"
 
 using namespace sudsy;
 using namespace x11test;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
-constexpr float kRefW = 1080, kRefH = 1920;
-
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 // Lays the game out headless on `data` (1080x1920), gives it a cat, and notes where each button
 // the window test presses sits, in reference pixels. Quitting saves the folder for the window run.
-class Layout {
+class Layout : public HeadlessGame {
 public:
-    std::map<std::string, engine::Vec2> at;
-    std::string error;
-
-    Layout(const std::filesystem::path& data, const std::filesystem::path& cache) : engine_({3}) {
-        engine::SetRasterCacheFolder(cache);
-        auto& device = engine_.Service<engine::Device>();
-        device.SetDataFolder(data);
-        device.SetLocaleOverride("en");
-        engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
-        app::InstallPersistentServices(engine_);
-        auto platform = std::make_unique<engine::HeadlessPlatform>();
-        headless_ = platform.get();
-        engine_.SetPlatform(std::move(platform));
-        app::InstallFrameServices(engine_);
-        app::StartGame(engine_);
+    Layout(const std::filesystem::path& data, const std::filesystem::path& cache) : HeadlessGame(data, cache) {
         Measure();
-        app::QuitWatch quit(engine_);
-        quit.Finish();
+        SaveAndQuit();
     }
 
 private:
-    bool Until(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) engine_.RunFrame();
-        return done();
-    }
-    void Frames(int n) { Until([] { return false; }, n); }
-    bool Note(const std::string& name, const std::string& path) {
-        auto& events = engine_.Service<engine::EventSystem>();
-        engine::Node* node = events.FindByPath(path);
-        engine::Vec2 p;
-        if (!node || !events.NodeScreenCenter(*node, p)) {
-            error = "no button " + path;
-            return false;
-        }
-        at[name] = p;
-        return true;
-    }
-    bool OpenWith(const std::string& path, eUI kind) {
-        if (!engine_.Service<engine::EventSystem>().ClickNode(path) ||
-            !Until([kind] { return UIStation::IsOpen(kind); }, 300)) {
-            error = "pressing " + path + " opened nothing";
-            return false;
-        }
-        Frames(40);
-        return true;
-    }
     void Measure() {
-        if (!Until([] { return GameSystem::HasInstance() && GameSystem::StageMgr().StateNow() == eStageState::MainUI; }, 900)) {
-            error = "no main screen";
-            return;
-        }
+        if (!MainScreen()) return;
         Frames(30);
         PlayerDataSystem::Instance().AddCat("Cat01", true);
         if (!Note("option", "CanvasMain/Bottom/Option") || !Note("collection", "CanvasMain/Bottom/Item")) return;
@@ -130,105 +52,11 @@ private:
         if (!Note("collectionClose", "UI/UIStation/PopupItem/Panel/Close")) return;
         events.ClickNode("UI/UIStation/PopupItem/Panel/Close");
         Frames(60);
-        engine::PlatformEvent down{engine::PlatformEvent::Type::KeyDown};
-        down.key = engine::Key::Escape;
-        headless_->Inject(down);
-        engine_.RunFrame();
-        engine::PlatformEvent up{engine::PlatformEvent::Type::KeyUp};
-        up.key = engine::Key::Escape;
-        headless_->Inject(up);
+        Escape();
         if (!Until([] { return UIStation::IsOpen(eUI::Quit); }, 300)) return void(error = "Escape gave no quit popup");
         Frames(40);
         Note("quit", "UI/UIStation/PopupQuit/QuitGroup/Quit");
     }
-
-    engine::Engine engine_;
-    engine::HeadlessPlatform* headless_ = nullptr;
-};
-
-// A fingerprint of a square of the screen, so a test can see it change or come to rest.
-std::string RegionHash(const std::filesystem::path& shot, int x, int y, int size) {
-    const std::string geometry = std::to_string(size) + "x" + std::to_string(size) + "+" + std::to_string(x - size / 2) +
-                                 "+" + std::to_string(y - size / 2);
-    return Capture({FindProgram("convert"), shot.string(), "-crop", geometry, "+repage", "-format", "%#", "info:"});
-}
-
-class Window {
-public:
-    Window(Xvfb& x, XDo& xdo, std::string window, std::filesystem::path shots)
-        : x_(x), xdo_(xdo), window_(std::move(window)), shots_(std::move(shots)) {
-        const WindowGeometry g = xdo_.Geometry(window_);
-        // The game keeps its portrait frame, letterboxed in whatever window it gets.
-        scale_ = std::min(g.width / kRefW, g.height / kRefH);
-        left_ = g.x + (g.width - kRefW * scale_) / 2;
-        top_ = g.y + (g.height - kRefH * scale_) / 2;
-    }
-    int X(float ref) const { return static_cast<int>(left_ + ref * scale_); }
-    int Y(float ref) const { return static_cast<int>(top_ + ref * scale_); }
-    void Click(engine::Vec2 ref) { xdo_.ClickAt(X(ref.x), Y(ref.y)); }
-    void Wheel(engine::Vec2 ref, int notches, bool down) {
-        std::vector<std::string> args = {"mousemove", std::to_string(X(ref.x)), std::to_string(Y(ref.y))};
-        for (int i = 0; i < notches; ++i) args.insert(args.end(), {"click", down ? "5" : "4"});
-        xdo_.Run(args);
-    }
-    // Press, move in steps of `step` reference pixels downwards, release.
-    void DragDown(engine::Vec2 ref, float step, int steps) {
-        std::vector<std::string> args = {"mousemove", std::to_string(X(ref.x)), std::to_string(Y(ref.y)), "mousedown", "1"};
-        for (int i = 1; i <= steps; ++i)
-            args.insert(args.end(), {"mousemove", std::to_string(X(ref.x)), std::to_string(Y(ref.y + step * i)), "sleep", "0.03"});
-        args.insert(args.end(), {"mouseup", "1"});
-        xdo_.Run(args);
-    }
-    void Key(const std::string& key) { xdo_.Key(window_, key); }
-    bool WaitGreen(engine::Vec2 ref, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        const auto shot = shots_ / "look.png";
-        do {
-            if (!ScreenshotRoot(x_.Env(), shot)) continue;
-            const std::string p = "p{" + std::to_string(X(ref.x)) + "," + std::to_string(Y(ref.y)) + "}";
-            int r = -1, g = -1, b = -1;
-            std::sscanf(Capture({FindProgram("convert"), shot.string(), "-format",
-                                 "%[fx:int(255*" + p + ".r)] %[fx:int(255*" + p + ".g)] %[fx:int(255*" + p + ".b)]", "info:"})
-                            .c_str(),
-                        "%d %d %d", &r, &g, &b);
-            if (g > r + 40 && g > b + 15) return true;
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
-    }
-    std::string Hash(engine::Vec2 ref, float refSize) {
-        const auto shot = shots_ / "look.png";
-        if (!ScreenshotRoot(x_.Env(), shot)) return {};
-        return RegionHash(shot, X(ref.x), Y(ref.y), std::max(8, static_cast<int>(refSize * scale_)));
-    }
-    // Waits until the square around `ref` differs from `before`; false after `limit`.
-    bool WaitChange(engine::Vec2 ref, float refSize, const std::string& before, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        do {
-            if (const std::string h = Hash(ref, refSize); !h.empty() && h != before) return true;
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
-    }
-    // Waits until the square looks the same in three looks in a row (an opening or a scroll is
-    // over) and gives its fingerprint; empty after `limit`.
-    std::string WaitStill(engine::Vec2 ref, float refSize, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::string last;
-        int same = 0;
-        do {
-            const std::string h = Hash(ref, refSize);
-            same = (!h.empty() && h == last) ? same + 1 : 0;
-            last = h;
-            if (same >= 2) return h;
-        } while (std::chrono::steady_clock::now() < end);
-        return {};
-    }
-
-private:
-    Xvfb& x_;
-    XDo& xdo_;
-    std::string window_;
-    std::filesystem::path shots_;
-    float scale_ = 1, left_ = 0, top_ = 0;
 };
 
 TEST(PopupsWindow, OptionsCollectionDetailAndTheQuitPopupWithTheMouseAndEscape) {
@@ -244,7 +72,8 @@ TEST(PopupsWindow, OptionsCollectionDetailAndTheQuitPopupWithTheMouseAndEscape) 
         at = layout.at;
     }
 
-    Xvfb x(1200, 2048);
+    // A small screen, so every look at it is quick; the window fits it, the game keeps its shape.
+    Xvfb x(720, 1280);
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
     XDo xdo(x.Env());
     ASSERT_TRUE(xdo.Available()) << "xdotool is missing";
@@ -255,7 +84,7 @@ TEST(PopupsWindow, OptionsCollectionDetailAndTheQuitPopupWithTheMouseAndEscape) 
     ASSERT_TRUE(game.Started());
     const std::string id = xdo.FindWindow("Sudsy", 10000ms);
     ASSERT_FALSE(id.empty()) << "no window named Sudsy appeared";
-    Window w(x, xdo, id, dir.path);
+    WindowView w(x, xdo, id, dir.path);
 
     // The main screen (its start button's green pill), then at rest where the music switch will come.
     ASSERT_TRUE(w.WaitGreen({300, 1500}, 30000ms)) << "no main screen";

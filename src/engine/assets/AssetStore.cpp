@@ -15,6 +15,7 @@
 #include "engine/assets/ContentRoot.h"
 #include "engine/assets/CoreAssetKinds.h"
 #include "engine/assets/WorkerPool.h"
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -126,6 +127,7 @@ struct AssetStore::Impl {
     std::vector<std::unique_ptr<ResourceLocator>> locators;
     std::vector<std::unique_ptr<ResourceLocator>> retired;  // earlier catalogs: their locations stay valid
     std::unordered_map<std::string, std::weak_ptr<Job>> inflight;  // main thread
+    std::vector<std::shared_ptr<Job>> prefetched;                  // main thread
 
     // Shared with the workers.
     std::mutex mutex;
@@ -325,6 +327,7 @@ void AssetStore::Impl::SchedulePump() {
 }
 
 void AssetStore::Impl::WaitFor(const Request& request) {
+    StartupProfile::Scope profiled("main thread: wait for loads (a headless run completes them in order)");
     std::unique_lock lock(mutex);
     jobDone.wait(lock, [&] {
         return std::all_of(request.jobs.begin(), request.jobs.end(), [](auto& j) { return j->done; });
@@ -367,6 +370,7 @@ void AssetStore::Impl::Pump() {
 
 void AssetStore::Impl::FinishJob(Job& job) {
     if (job.finished) return;
+    StartupProfile::Scope profiled("main thread: finish loaded assets");
     job.finished = true;
     stats.filesRead += job.filesRead;
     if (auto it = inflight.find(job.address); it != inflight.end() && it->second.lock().get() == &job)
@@ -435,6 +439,7 @@ void AssetStore::Impl::Execute(Job& job) {
 }
 
 std::string AssetStore::Impl::ReadFile(Job& job, const std::string& address, const std::string& path) {
+    StartupProfile::Scope profiled("asset store: read a content file");
     const fs::path& root = job.snapshot->root;
     std::error_code ec;
     const fs::path canonicalRoot = fs::weakly_canonical(root, ec);
@@ -473,6 +478,7 @@ std::shared_ptr<Asset> AssetStore::Impl::Decode(Job& job, const std::string& add
     source.forEach = [this](size_t count, const std::function<void(size_t)>& item) { pool.ForEach(count, item); };
     std::shared_ptr<Asset> asset;
     try {
+        StartupProfile::Scope profiled(StartupProfile::Enabled() ? "decode " + kind.name + " " + address : std::string());
         asset = kind.decode(source);
     } catch (const AssetError& e) {
         chain.pop_back();
@@ -555,6 +561,7 @@ std::shared_ptr<Asset> AssetStore::Impl::JoinOrClaim(Job& job, const std::string
 }
 
 void AssetStore::Impl::WaitForDecode(Job& job, const SharedDecode& other, std::unique_lock<std::mutex>& lock) {
+    StartupProfile::Scope profiled("asset store: wait for a decode another job runs");
     // Meanwhile this worker helps with the pictures of an atlas being decoded, if any.
     waitingOn[&job] = &other;
     while (!other.done) {
@@ -746,6 +753,13 @@ Task<std::vector<std::shared_ptr<Asset>>> AssetStore::LoadLocations(std::vector<
     if (!request->error.empty()) throw AssetError(request->error);
     co_return std::move(request->assets);
 }
+
+void AssetStore::Prefetch(const std::vector<const ResourceLocation*>& locations) {
+    for (const ResourceLocation* location : locations)
+        if (location) impl_->prefetched.push_back(impl_->JobFor(location->primaryKey, false));
+}
+
+void AssetStore::ReleasePrefetched() { impl_->prefetched.clear(); }
 
 std::shared_ptr<Asset> AssetStore::Impl::LoadNow(const std::string& address, bool byPath) {
     ++stats.requests;

@@ -142,6 +142,13 @@ public:
     Task<std::vector<std::shared_ptr<Asset>>> LoadLocations(std::vector<const ResourceLocation*> locations,
                                                             std::string kindName = {});
 
+    // Begins decoding these locations on the workers with no one waiting yet, so that loads
+    // asked for later find the work done or under way (and complete as they would have, in a
+    // later frame). What it begins is held until ReleasePrefetched.
+    void Prefetch(const std::vector<const ResourceLocation*>& locations);
+    // Lets go of what Prefetch holds; what a load has taken since stays with that load.
+    void ReleasePrefetched();
+
     // A file below the content root by its relative path, whether or not the catalog lists it
     // (scenes, the build list, animation data); decoded by the kind of its extension.
     Task<std::shared_ptr<Asset>> LoadPath(std::string path);

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioAssetKind.h"
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioClipLoader.h"
 
 namespace engine {
 
@@ -9,7 +9,7 @@ AssetKind AudioClipKind() {
     return AssetKind{
         std::string(AudioClip::kKind),
         {".wav", ".mp3", ".ogg", ".flac"},
-        [](const AssetSource& source) -> std::shared_ptr<Asset> { return DecodeAudio(source.bytes, source.address); },
+        [](const AssetSource& source) -> std::shared_ptr<Asset> { return LoadAudioClip(source); },
         {},
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The audio clip as an asset kind: ".wav", ".mp3", ".ogg" and ".flac" files decode on the
-// store's workers into AudioClip (see AudioDecoder.h); nothing is left for the main thread.
+// The audio clip as an asset kind: ".wav", ".mp3", ".ogg" and ".flac" files load on the store's
+// workers into AudioClip, decoded whole or, for music, streamed (AudioClipLoader.h); nothing is
+// left for the main thread.
 #include "engine/assets/AssetStore.h"
 
 namespace engine {

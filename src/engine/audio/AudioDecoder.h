@@ -13,8 +13,12 @@
 
 namespace engine {
 
+class SoundFileReader;
+
 // Throws AssetError naming `where` when the bytes are no sound file it can read.
 std::shared_ptr<AudioClip> DecodeAudio(std::string_view bytes, std::string_view where);
+// The rest of an open file, from where the reader stands.
+std::shared_ptr<AudioClip> DecodeAudio(SoundFileReader& reader, std::string_view where);
 
 // Interleaved frames of `channels` channels at `rate` -> stereo at kAudioSampleRate.
 std::vector<float> ToDeviceFormat(const std::vector<float>& interleaved, int channels, int rate);

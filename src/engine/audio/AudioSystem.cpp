@@ -35,7 +35,10 @@ AudioSystem::~AudioSystem() {
 bool AudioSystem::OpenDevice() {
     if (device_) return true;
     auto device = std::make_unique<SdlAudioDevice>(mixer_);
+    // The device's thread mixes from now on, so music is decoded ahead on the streaming worker.
+    mixer_.Streamer().SetOnWorker(true);
     if (!device->Open()) {
+        mixer_.Streamer().SetOnWorker(false);
         engine_.log().Warning(fmt::format("Audio: no sound device could be opened ({}); playing silently",
                                           device->Error()));
         return false;
@@ -82,7 +85,13 @@ void AudioSystem::OnPresent() {
     if (device_)
         if (auto failure = device_->TakeFailure())
             engine_.log().Error(fmt::format("Audio: mixing failed and plays silence: {}", *failure));
-    if (const int dropped = mixer_.Collect(); dropped > 0)
+    const auto report = [this](std::string_view message, bool error) {
+        if (error)
+            engine_.log().Error(message);
+        else
+            engine_.log().Warning(message);
+    };
+    if (const int dropped = mixer_.Collect(report); dropped > 0)
         engine_.log().Warning(fmt::format("Audio: {} one-shot sound(s) dropped, every voice was busy", dropped));
 }
 

@@ -5,7 +5,9 @@
 // every frame it renders exactly the samples of the real time that passed (800 a frame on the
 // headless 1/60 s clock), so headless runs are reproducible and a capture file lines up with
 // the frames. OpenDevice hands the mixer to the sound card's callback instead; when no device
-// opens, the frame clock goes on, silently.
+// opens, the frame clock goes on, silently. Streamed music is decoded ahead on a worker while
+// a device mixes, and just before each block on the frame clock, so a headless capture is the
+// same on every run.
 //
 // While the application is paused (sent to the background) everything holds and the output is
 // silence.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace engine {
 
 namespace {
@@ -17,6 +19,9 @@ Mixer::Mixer() {
     inUse_.reserve(kMaxVoices);
     collectScratch_.reserve(kMaxVoices + 256);
     retained_.reserve(64);
+    streamsInUse_.reserve(kMaxVoices);
+    streamScratch_.reserve(kMaxVoices + 256);
+    retainedStreams_.reserve(16);
     for (auto& f : finished_) f.store(0, std::memory_order_relaxed);
 }
 
@@ -33,6 +38,12 @@ void Mixer::Retain(std::shared_ptr<const AudioClip> clip) {
     for (const auto& kept : retained_)
         if (kept == clip) return;
     retained_.push_back(std::move(clip));
+}
+
+MusicStream* Mixer::StartStream(const AudioClip& clip) {
+    if (!clip.Streamed()) return nullptr;
+    retainedStreams_.push_back(streamer_.Start(clip.Streamed()));
+    return retainedStreams_.back().get();
 }
 
 int Mixer::OpenChannel() {
@@ -80,8 +91,9 @@ void Mixer::Play(int channel, std::shared_ptr<const AudioClip> clip) {
     // Never 0, so a fresh channel's "finished 0" cannot match a real play.
     if (++m.generation == 0) ++m.generation;
     const AudioClip* raw = clip.get();
+    MusicStream* stream = StartStream(*clip);
     Retain(std::move(clip));
-    Send({Op::Play, channel, 0, false, m.generation, raw});
+    Send({Op::Play, channel, 0, false, m.generation, raw, stream});
 }
 
 void Mixer::Stop(int channel) {
@@ -94,8 +106,9 @@ void Mixer::PlayOneShot(int channel, std::shared_ptr<const AudioClip> clip, floa
     if (channel < 0 || channel >= kMaxChannels || !main_[channel].open || !clip) return;
     const float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;
     const AudioClip* raw = clip.get();
+    MusicStream* stream = StartStream(*clip);
     Retain(std::move(clip));
-    Send({Op::OneShot, channel, scale, false, 0, raw});
+    Send({Op::OneShot, channel, scale, false, 0, raw, stream});
 }
 
 void Mixer::SetPaused(bool paused) { Send({Op::Pause, -1, 0, paused, 0, nullptr}); }
@@ -106,17 +119,41 @@ bool Mixer::IsPlaying(int channel) const {
     return m.open && m.playing && finished_[channel].load(std::memory_order_acquire) != m.generation;
 }
 
-int Mixer::Collect() {
+int Mixer::Collect(const std::function<void(std::string_view, bool)>& report) {
     {
         std::lock_guard guard(lock_);
         collectScratch_.assign(inUse_.begin(), inUse_.end());
-        for (const Command& c : queue_)
+        streamScratch_.assign(streamsInUse_.begin(), streamsInUse_.end());
+        for (const Command& c : queue_) {
             if (c.clip) collectScratch_.push_back(c.clip);
+            if (c.stream) streamScratch_.push_back(c.stream);
+        }
     }
     std::erase_if(retained_, [this](const std::shared_ptr<const AudioClip>& clip) {
         return std::find(collectScratch_.begin(), collectScratch_.end(), clip.get()) == collectScratch_.end();
     });
+    std::erase_if(retainedStreams_, [&](const std::shared_ptr<MusicStream>& stream) {
+        ReportStream(*stream, report);  // before it goes, so a play that failed and ended is still told
+        if (std::find(streamScratch_.begin(), streamScratch_.end(), stream.get()) != streamScratch_.end()) return false;
+        streamer_.Forget(stream.get());
+        return true;
+    });
     return dropped_.exchange(0, std::memory_order_relaxed);
+}
+
+void Mixer::ReportStream(MusicStream& stream, const std::function<void(std::string_view, bool)>& report) {
+    if (!report) return;
+    if (!stream.failureReported && stream.Failed()) {
+        stream.failureReported = true;
+        report(fmt::format("Audio: the music '{}' stopped, its file failed: {}", stream.File().where, stream.Failure()),
+               true);
+    }
+    if (!stream.drynessReported && !stream.Failed() && stream.SilentFrames() > 0) {
+        stream.drynessReported = true;
+        report(fmt::format("Audio: the music '{}' was not decoded in time and plays silence until it catches up",
+                           stream.File().where),
+               false);
+    }
 }
 
 // ---------------------------------------------------------------- mixing side
@@ -169,7 +206,7 @@ void Mixer::Apply(const Command& c) {
                 if (c.clip->Frames() > 0) dropped_.fetch_add(1, std::memory_order_relaxed);
                 break;
             }
-            voices_[index] = Voice{c.clip, c.channel, 0, isMain ? 1.0f : c.value, 1, 0, c.generation, isMain};
+            voices_[index] = Voice{c.clip, c.channel, 0, isMain ? 1.0f : c.value, 1, 0, c.generation, isMain, c.stream, 0};
             if (isMain) ch.mainVoice = index;
             break;
         }
@@ -179,8 +216,11 @@ void Mixer::Apply(const Command& c) {
 
 void Mixer::PublishInUse() {
     inUse_.clear();
-    for (const Voice& v : voices_)
+    streamsInUse_.clear();
+    for (const Voice& v : voices_) {
         if (v.clip) inUse_.push_back(v.clip);
+        if (v.stream) streamsInUse_.push_back(v.stream);
+    }
 }
 
 float Mixer::GainAt(const Channel& ch, int frame) const {
@@ -193,61 +233,121 @@ float Mixer::GainAt(const Channel& ch, int frame) const {
 
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
     // Floats count as they are (a unit of exactly 1 changes no product), 16-bit samples scaled.
-    if (const int16_t* pcm = v.clip->Pcm16Samples())
+    if (v.stream) {
+        if (const int16_t* pcm = v.clip->Pcm16Samples())
+            MixStream(v, pcm, v.stream->Pcm16(), kPcm16Scale, out, frames);
+        else
+            MixStream(v, v.clip->FloatSamples(), v.stream->Floats(), 1.0f, out, frames);
+    } else if (const int16_t* pcm = v.clip->Pcm16Samples()) {
         MixSamples(v, pcm, kPcm16Scale, out, frames);
-    else
+    } else {
         MixSamples(v, v.clip->FloatSamples(), 1.0f, out, frames);
+    }
+}
+
+void Mixer::EndVoice(Voice& v) {
+    if (v.main && v.channel >= 0) {
+        channels_[v.channel].mainVoice = -1;
+        finished_[v.channel].store(v.generation, std::memory_order_release);
+    }
+    v.clip = nullptr;
+    v.stream = nullptr;
+}
+
+template <class Sample>
+int Mixer::AddRun(Voice& v, const Sample* src, float unit, float* out, int at, int run) {
+    float* dst = out + static_cast<ptrdiff_t>(at) * 2;
+    if (v.channel < 0) {  // released: fading out
+        for (int j = 0; j < run; ++j) {
+            v.fade -= kGlideStep;
+            if (v.fade <= 0) return j;
+            const float gain = v.releaseGain * v.fade * unit;
+            dst[2 * j] += static_cast<float>(src[2 * j]) * gain;
+            dst[2 * j + 1] += static_cast<float>(src[2 * j + 1]) * gain;
+        }
+        return run;
+    }
+    // The gain glides for the block's first frames, then holds.
+    const Channel& ch = channels_[v.channel];
+    const float steady = (ch.mute ? 0.0f : ch.volume) * v.scale * unit;
+    int j = 0;
+    for (; j < run && at + j < ch.glideFrames; ++j) {
+        const float gain = GainAt(ch, at + j) * v.scale * unit;
+        dst[2 * j] += static_cast<float>(src[2 * j]) * gain;
+        dst[2 * j + 1] += static_cast<float>(src[2 * j + 1]) * gain;
+    }
+    for (; j < run; ++j) {
+        dst[2 * j] += static_cast<float>(src[2 * j]) * steady;
+        dst[2 * j + 1] += static_cast<float>(src[2 * j + 1]) * steady;
+    }
+    return run;
 }
 
 template <class Sample>
 void Mixer::MixSamples(Voice& v, const Sample* samples, float unit, float* out, int frames) {
     const int64_t length = v.clip->Frames();
-    int i = 0;
-    if (v.channel < 0) {  // released: fade out, then free the voice
-        for (; i < frames; ++i) {
-            v.fade -= kGlideStep;
-            if (v.fade <= 0 || v.position >= length) {
-                v.clip = nullptr;
-                return;
-            }
-            const float gain = v.releaseGain * v.fade * unit;
-            out[2 * i] += static_cast<float>(samples[2 * v.position]) * gain;
-            out[2 * i + 1] += static_cast<float>(samples[2 * v.position + 1]) * gain;
-            ++v.position;
-        }
-        return;
-    }
-    Channel& ch = channels_[v.channel];
-    const float steady = (ch.mute ? 0.0f : ch.volume) * v.scale * unit;
-    while (i < frames) {
-        // A run up to the block's end or the clip's, whichever comes first: the gain glides
-        // for its first frames, then holds.
+    for (int i = 0; i < frames;) {
+        // A run up to the block's end or the clip's, whichever comes first.
         const int run = static_cast<int>(std::min<int64_t>(frames - i, length - v.position));
-        const Sample* src = samples + v.position * 2;
-        float* dst = out + static_cast<ptrdiff_t>(i) * 2;
-        int j = 0;
-        for (; j < run && i + j < ch.glideFrames; ++j) {
-            const float gain = GainAt(ch, i + j) * v.scale * unit;
-            dst[2 * j] += static_cast<float>(src[2 * j]) * gain;
-            dst[2 * j + 1] += static_cast<float>(src[2 * j + 1]) * gain;
-        }
-        for (; j < run; ++j) {
-            dst[2 * j] += static_cast<float>(src[2 * j]) * steady;
-            dst[2 * j + 1] += static_cast<float>(src[2 * j + 1]) * steady;
-        }
-        i += run;
-        v.position += run;
+        const int added = AddRun(v, samples + v.position * 2, unit, out, i, run);
+        i += added;
+        v.position += added;
+        if (added < run) break;  // faded out
         if (v.position < length) continue;
-        if (v.main && ch.loop) {
+        if (v.main && v.channel >= 0 && channels_[v.channel].loop) {
             v.position = 0;
             continue;
         }
-        if (v.main) {
-            ch.mainVoice = -1;
-            finished_[v.channel].store(v.generation, std::memory_order_release);
+        break;
+    }
+    if (v.position >= length || (v.channel < 0 && v.fade <= 0)) EndVoice(v);  // played or faded out
+}
+
+template <class Sample>
+void Mixer::MixStream(Voice& v, const Sample* head, const Sample* ring, float unit, float* out, int frames) {
+    MusicStream& stream = *v.stream;
+    const int64_t headFrames = v.clip->HeadFrames();
+    for (int i = 0; i < frames;) {
+        const Sample* src;
+        int64_t ready;
+        bool fromRing = false;
+        if (v.pass == 0 && v.position < headFrames) {
+            src = head + v.position * 2;
+            ready = headFrames - v.position;
+        } else {
+            const MusicStream::Readable r = stream.Peek();
+            if (r.state == MusicStream::State::PassEnd) {
+                stream.TakePassEnd();
+                if (v.main && v.channel >= 0 && channels_[v.channel].loop) {
+                    v.position = 0;
+                    ++v.pass;
+                    continue;
+                }
+                EndVoice(v);
+                return;
+            }
+            if (r.state == MusicStream::State::Finished) {  // its file failed
+                EndVoice(v);
+                return;
+            }
+            if (r.state == MusicStream::State::Dry) {
+                // Silence for what is missing; the voice holds its place until samples arrive.
+                stream.CountSilence(frames - i);
+                return;
+            }
+            src = ring + r.offset * 2;
+            ready = r.frames;
+            fromRing = true;
         }
-        v.clip = nullptr;
-        return;
+        const int run = static_cast<int>(std::min<int64_t>(frames - i, ready));
+        const int added = AddRun(v, src, unit, out, i, run);
+        if (fromRing) stream.Consume(added);
+        i += added;
+        v.position += added;
+        if (added < run) {  // faded out
+            EndVoice(v);
+            return;
+        }
     }
 }
 
@@ -279,6 +379,7 @@ void Mixer::Render(float* out, int frames) {
     }
     std::fill(out, out + static_cast<ptrdiff_t>(frames) * 2, 0.0f);
     if (paused_ || frames <= 0) return;
+    streamer_.FillNow();  // offline only: with a device the worker keeps the streams filled
 
     for (Channel& ch : channels_) {
         ch.gainStart = ch.gain;

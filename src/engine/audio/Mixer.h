@@ -11,13 +11,21 @@
 //
 // Changes of volume and mute glide over 5 ms, and a stopped or replaced sound fades out over
 // 5 ms, so nothing clicks.
+//
+// A streamed clip (AudioClip::Streamed) gets a stream of its own for every play (MusicStreamer.h):
+// its head plays from the clip, the rest from the stream's ring. When the ring has nothing yet,
+// that voice adds silence and holds its place until samples arrive; a stream whose file fails
+// ends its play after what was decoded.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MusicStreamer.h"
 
 namespace engine {
 
@@ -52,9 +60,12 @@ public:
     void SetPaused(bool paused);
     // The channel's clip is playing (one-shots do not count).
     bool IsPlaying(int channel) const;
-    // Lets go of clips the mixing side has finished with; returns how many one-shots were
-    // dropped for want of a free voice since the last call. Once a frame.
-    int Collect();
+    // Lets go of clips and streams the mixing side has finished with; returns how many
+    // one-shots were dropped for want of a free voice since the last call. Once a frame.
+    // `report` hears, once per play, of a stream that ran dry (warning) or whose file failed
+    // (error).
+    int Collect(const std::function<void(std::string_view message, bool error)>& report = {});
+    MusicStreamer& Streamer() { return streamer_; }
 
     // ---- mixing thread ----
     // Writes `frames` stereo frames (interleaved, 2 * frames floats).
@@ -69,6 +80,7 @@ private:
         bool flag;
         uint32_t generation;
         const AudioClip* clip;
+        MusicStream* stream = nullptr;
     };
     struct Voice {
         const AudioClip* clip = nullptr;  // null: free
@@ -79,6 +91,8 @@ private:
         float releaseGain = 0;   // the gain it had when released
         uint32_t generation = 0; // of the Play that started it (0 for one-shots)
         bool main = false;
+        MusicStream* stream = nullptr;  // a streamed clip's play
+        int64_t pass = 0;               // times round the clip so far
     };
     struct Channel {
         bool open = false;
@@ -98,6 +112,8 @@ private:
 
     void Send(const Command& command);
     void Retain(std::shared_ptr<const AudioClip> clip);
+    MusicStream* StartStream(const AudioClip& clip);
+    void ReportStream(MusicStream& stream, const std::function<void(std::string_view, bool)>& report);
     void Apply(const Command& c);
     int FreeVoice();
     void Release(int voice);
@@ -108,17 +124,28 @@ private:
     // The same over one kind of sample; each sample counts `unit` times its value.
     template <class Sample>
     void MixSamples(Voice& v, const Sample* samples, float unit, float* out, int frames);
+    template <class Sample>
+    void MixStream(Voice& v, const Sample* head, const Sample* ring, float unit, float* out, int frames);
+    // Adds `run` frames from `src` at out frame `at` with the voice's gain; fewer when a
+    // released voice fades out on the way.
+    template <class Sample>
+    int AddRun(Voice& v, const Sample* src, float unit, float* out, int at, int run);
+    // The voice has played its clip out.
+    void EndVoice(Voice& v);
     void Limit(float* out, int frames);
 
     // main thread only
     MainSide main_[kMaxChannels];
     std::vector<std::shared_ptr<const AudioClip>> retained_;
     std::vector<const AudioClip*> collectScratch_;
+    std::vector<std::shared_ptr<MusicStream>> retainedStreams_;
+    std::vector<const MusicStream*> streamScratch_;
 
     // shared, under lock_
     std::mutex lock_;
     std::vector<Command> queue_;
     std::vector<const AudioClip*> inUse_;  // every clip the mixing side may still read
+    std::vector<const MusicStream*> streamsInUse_;
 
     // mixing side only
     std::vector<Command> applying_;
@@ -130,6 +157,8 @@ private:
     // published by the mixing side
     std::atomic<uint32_t> finished_[kMaxChannels];
     std::atomic<int> dropped_{0};
+
+    MusicStreamer streamer_;  // last: its worker stops first
 };
 
 }  // namespace engine

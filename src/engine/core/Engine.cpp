@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cassert>
 
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Component.h"
 #include "engine/platform/HeadlessPlatform.h"
 
@@ -119,7 +120,12 @@ void Engine::HandlePlatformEvent(const PlatformEvent& e) {
 }
 
 void Engine::RunFrame() {
-    time_.BeginFrame(platform_->AdvanceClock(time_.TargetFrameRate()));
+    if (StartupProfile::Enabled()) StartupProfile::Mark(fmt::format("frame {} begins", time_.FrameCount() + 1));
+    StartupProfile::Scope profiled("main thread: frame, game and engine work");
+    {
+        StartupProfile::Scope waiting("main thread: frame pacing (waiting for the next frame)");
+        time_.BeginFrame(platform_->AdvanceClock(time_.TargetFrameRate()));
+    }
     input_.BeginFrame();
     events_.clear();
     platform_->PollEvents(events_);
@@ -142,9 +148,12 @@ void Engine::RunFrame() {
     scheduler_.RunPosted();
     RunHooks(FramePhase::Tweens);
     RunHooks(FramePhase::Animators);
-    RunHooks(FramePhase::Render);
-    RunHooks(FramePhase::Capture);
-    RunHooks(FramePhase::Present);
+    {
+        StartupProfile::Scope drawing("main thread: frame, draw and present");
+        RunHooks(FramePhase::Render);
+        RunHooks(FramePhase::Capture);
+        RunHooks(FramePhase::Present);
+    }
     scenes_.FlushDestroyed();
 }
 

@@ -105,23 +105,27 @@ void SceneManager::RefreshComponent(Component& c) {
 }
 
 void SceneManager::Refresh(Node& subtree) {
-    // Index walks: lifecycle calls may add components and children, which wake on their own.
-    std::vector<Ref<Node>> nodes;
-    subtree.Walk([&](Node& n) { nodes.emplace_back(&n); });
-    for (auto& ref : nodes) {
-        Node* n = ref.Get();
+    // Index walks: lifecycle calls may add components and children, which wake on their own,
+    // and may refresh other subtrees, whose nodes go after ours in the same list.
+    const size_t first = refreshNodes_.size();
+    subtree.Walk([this](Node& n) { refreshNodes_.emplace_back(&n); });
+    const size_t end = refreshNodes_.size();
+    for (size_t k = first; k < end; ++k) {
+        Node* n = refreshNodes_[k].Get();
         if (!n) continue;
         for (size_t i = 0; i < n->components_.size(); ++i) RefreshComponent(*n->components_[i]);
     }
+    refreshNodes_.resize(first);
 }
 
 void SceneManager::RunStarts() {
     SUDSY_ENGINE_THREAD_ONLY("SceneManager::RunStarts");
-    if (pendingStart_.empty()) return;
+    // A Start that runs a frame's starts again finds them already under way.
+    if (pendingStart_.empty() || starting_) return;
+    starting_ = true;
     // Components that become ready during this pass start next frame.
-    auto batch = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (auto& ref : batch) {
+    startBatch_.swap(pendingStart_);
+    for (auto& ref : startBatch_) {
         Component* c = ref.Get();
         if (!c || c->started_) continue;
         if (!c->running_) {
@@ -135,6 +139,8 @@ void SceneManager::RunStarts() {
             LogError(fmt::format("{}.Start failed: {}", c->TypeName(), e.what()));
         }
     }
+    startBatch_.clear();
+    starting_ = false;
 }
 
 // ---------------------------------------------------------------- destruction

@@ -83,6 +83,11 @@ private:
     std::vector<std::string> buildList_;
     SceneBuilder builder_;
     std::vector<Ref<Component>> pendingStart_;
+    // RunStarts' batch, kept with its capacity so frames that start components allocate nothing.
+    std::vector<Ref<Component>> startBatch_;
+    bool starting_ = false;
+    // Refresh's list of the subtree's nodes; nested refreshes stack theirs after it.
+    std::vector<Ref<Node>> refreshNodes_;
     std::vector<Ref<Node>> destroyNodes_;
     std::vector<Ref<Component>> destroyComponents_;
 };

@@ -1,12 +1,18 @@
 #include "engine/device/Device.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <nettle/sha2.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -146,21 +152,56 @@ NetworkReachability Device::InternetReachability() {
     return detected_;
 }
 
+namespace {
+
+// The first word of a small file of an interface's folder; false when there is none. Plain
+// system calls and a buffer on the stack: detection runs every few seconds of play and
+// allocates nothing.
+bool ReadWord(int folder, const char* interfaceName, const char* file, char (&word)[32]) {
+    char path[NAME_MAX + 32];
+    const int length = std::snprintf(path, sizeof path, "%s/%s", interfaceName, file);
+    if (length < 0 || length >= static_cast<int>(sizeof path)) return false;
+    const int fd = ::openat(folder, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t n = ::read(fd, word, sizeof word - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+    ssize_t begin = 0;
+    while (begin < n && blank(word[begin])) ++begin;
+    ssize_t end = begin;
+    while (end < n && !blank(word[end])) ++end;
+    if (end == begin) return false;
+    std::memmove(word, word + begin, static_cast<size_t>(end - begin));
+    word[end - begin] = '\0';
+    return true;
+}
+
+bool StartsWith(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+}  // namespace
+
 NetworkReachability Device::DetectReachability() {
-    std::error_code ec;
     bool local = false, carrier = false;
-    for (const auto& entry : fs::directory_iterator(netFolder_, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "lo") continue;
-        std::ifstream state(entry.path() / "operstate");
-        std::string s;
-        if (!(state >> s) || (s != "up" && s != "unknown")) continue;
-        std::ifstream carrierFile(entry.path() / "carrier");
-        int up = 0;
-        if (!(carrierFile >> up) || up != 1) continue;
-        const bool mobile = name.rfind("wwan", 0) == 0 || name.rfind("ppp", 0) == 0 || name.rfind("rmnet", 0) == 0;
-        (mobile ? carrier : local) = true;
+    const int folder = ::open(netFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return NetworkReachability::NotReachable;
+    alignas(8) char entries[4096];
+    for (ssize_t got; (got = ::getdents64(folder, entries, sizeof entries)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, "lo") == 0) continue;
+            char word[32];
+            if (!ReadWord(folder, name, "operstate", word) ||
+                (std::strcmp(word, "up") != 0 && std::strcmp(word, "unknown") != 0))
+                continue;
+            if (!ReadWord(folder, name, "carrier", word) || std::strcmp(word, "1") != 0) continue;
+            const bool mobile = StartsWith(name, "wwan") || StartsWith(name, "ppp") || StartsWith(name, "rmnet");
+            (mobile ? carrier : local) = true;
+        }
     }
+    ::close(folder);
     if (local) return NetworkReachability::ReachableViaLocalAreaNetwork;
     if (carrier) return NetworkReachability::ReachableViaCarrierDataNetwork;
     return NetworkReachability::NotReachable;

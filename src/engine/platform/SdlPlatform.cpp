@@ -149,6 +149,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformConfig& config
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
         p->displayHz_ = mode.refresh_rate;
     p->fps_ = config.fps;
+    p->readBack_ = config.readBack;
+    p->fixedStep_ = std::max(0.0, config.fixedStep);
     return p;
 }
 
@@ -255,7 +257,7 @@ double SdlPlatform::AdvanceClock(int targetFrameRate) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double delta = static_cast<double>(now - lastCounter_) / frequency;
     lastCounter_ = now;
-    return delta;
+    return fixedStep_ > 0 ? fixedStep_ : delta;
 }
 
 bool SdlPlatform::Translate(const SDL_Event& e, PlatformEvent& out) {
@@ -352,8 +354,14 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
 void SdlPlatform::Present() {
     if (path_ == WindowPath::Surface)
         SDL_UpdateWindowSurface(window_);  // all of it; the drawer hands over only changed boxes itself
-    else if (renderer_)
+    else if (renderer_) {
+        if (readBack_) {
+            const SDL_Rect one{0, 0, 1, 1};
+            uint32_t pixel = 0;
+            SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        }
         SDL_RenderPresent(renderer_);
+    }
 }
 
 }  // namespace engine

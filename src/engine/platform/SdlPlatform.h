@@ -37,6 +37,12 @@ struct SdlPlatformConfig {
     std::optional<int> fps;
     // How frames reach the screen; auto decides by the machine (see WindowPath.h).
     WindowPathChoice path = WindowPathChoice::Auto;
+    // Benchmarks: read one pixel back before each present, so that work a GPU still has queued
+    // is counted in the frame it belongs to.
+    bool readBack = false;
+    // Measuring: every frame advances the game's clock by this many seconds, however long it
+    // took in real time (0: real time), so an uncapped run shows what a paced one shows.
+    double fixedStep = 0;
 };
 
 // What a desktop window brings from earlier runs and from the install.
@@ -110,6 +116,8 @@ private:
     bool clockStarted_ = false;  // the first frame's clock starts at the first frame
     std::optional<int> fps_;
     bool vsync_ = false;
+    bool readBack_ = false;
+    double fixedStep_ = 0;
     WindowPath path_ = WindowPath::Gl;
     std::string pathReport_;
     int displayHz_ = 60;

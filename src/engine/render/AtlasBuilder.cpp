@@ -4,17 +4,20 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
 #include <fmt/format.h>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/base/StartupProfile.h"
 #include "engine/render/PictureSize.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/SvgStops.h"
@@ -52,7 +55,11 @@ struct Shelves {
 constexpr int kWidthStep = 16;
 constexpr int kCommonSide = 4096;  // the largest texture side that even small GPUs take
 
-Shelves PackShelves(const std::vector<RasterImage>& images, const std::vector<size_t>& order, int pad, int limit) {
+struct Size {
+    int width = 0, height = 0;
+};
+
+Shelves PackShelves(const std::vector<Size>& images, const std::vector<size_t>& order, int pad, int limit) {
     // Tallest first; each sprite goes on the first shelf with room left (no taller than it,
     // since they come tallest first), or starts a new one.
     struct Shelf {
@@ -127,51 +134,25 @@ RasterImage RasterizeImage(const std::string& bytes, const std::string& extensio
     return FromSurface(sized, size.pixelsPerUnit, file);
 }
 
-std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
-                                        const std::string& file, const ParallelFor& forEach) {
-    // Every picture's size is read first, so an atlas that cannot fit is refused before any
-    // picture is decoded.
-    const size_t count = atlasDef.sprites.size();
-    std::vector<std::string> bytes(count), places(count), extensions(count);
-    int64_t area = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const auto& e = atlasDef.sprites[i];
-        const auto path = folder / e.source;
-        extensions[i] = path.extension().string();
-        places[i] = fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source);
-        bytes[i] = ReadPicture(path, places[i]);
-        const PictureSize size = MeasurePicture(bytes[i], extensions[i], scale, places[i]);
-        area += int64_t{size.width + 2 * atlasDef.padding} * (size.height + 2 * atlasDef.padding);
-    }
-    if (area > int64_t{kMaxAtlasSide} * kMaxAtlasSide)
-        throw AssetError(fmt::format("{}: the sprites need more pixels than a {} x {} atlas holds", file, kMaxAtlasSide,
-                                     kMaxAtlasSide));
-    std::vector<RasterImage> images(count);
-    const std::function<void(size_t)> rasterise = [&](size_t i) {
-        images[i] = RasterizeCached(bytes[i], extensions[i], scale, places[i]);
-        std::string().swap(bytes[i]);
-    };
-    if (forEach)
-        forEach(images.size(), rasterise);
-    else
-        for (size_t i = 0; i < images.size(); ++i) rasterise(i);
-    // Shelves, tallest first, tried at every width from the widest sprite up: the texture is as
-    // small as shelves allow (memory is what a big atlas costs), and squarer on a tie.
-    const int pad = atlasDef.padding;
-    std::vector<size_t> order(images.size());
+namespace {
+
+// Shelves, tallest first, tried at every width from the widest sprite up: the texture is as
+// small as shelves allow (memory is what a big atlas costs), and squarer on a tie.
+Shelves PackBest(const std::vector<Size>& sizes, int pad, const std::string& file) {
+    std::vector<size_t> order(sizes.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return images[a].height > images[b].height; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].height > sizes[b].height; });
     int widest = 1, total = 0;
-    for (auto& img : images) {
-        widest = std::max(widest, img.width + 2 * pad);
-        total += img.width + 2 * pad;
+    for (const Size& size : sizes) {
+        widest = std::max(widest, size.width + 2 * pad);
+        total += size.width + 2 * pad;
     }
     if (widest > kMaxAtlasSide) throw AssetError(fmt::format("{}: a sprite is wider than {} pixels", file, kMaxAtlasSide));
     Shelves best;
     bool found = false;
     const int last = std::min(std::max(total, widest), kMaxAtlasSide);
     for (int limit = widest;; limit = std::min(limit + kWidthStep, last)) {
-        Shelves tried = PackShelves(images, order, pad, limit);
+        Shelves tried = PackShelves(sizes, order, pad, limit);
         const int64_t area = int64_t{tried.width} * tried.height, bestArea = int64_t{best.width} * best.height;
         const bool squarer = std::max(tried.width, tried.height) < std::max(best.width, best.height);
         // Within the size every GPU takes first; past it only when nothing fits inside.
@@ -185,34 +166,104 @@ std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const s
         if (limit >= last) break;
     }
     if (!found) throw AssetError(fmt::format("{}: the sprites do not fit in {} pixels", file, kMaxAtlasSide));
-    const int side = std::max(1, best.width), height = std::max(1, best.height);
-    const std::vector<std::pair<int, int>>& at = best.at;
+    best.width = std::max(1, best.width);
+    best.height = std::max(1, best.height);
+    return best;
+}
 
-    // Each picture is let go once it is in the texture, so the two are not held whole together.
-    std::vector<uint32_t> pixels(static_cast<size_t>(side) * height, 0);
-    for (size_t i = 0; i < images.size(); ++i) {
-        auto& img = images[i];
-        for (int row = 0; row < img.height; ++row)
-            std::memcpy(&pixels[static_cast<size_t>(at[i].second + row) * side + at[i].first],
-                        &img.rgba[static_cast<size_t>(row) * img.width], static_cast<size_t>(img.width) * 4);
-        std::vector<uint32_t>().swap(img.rgba);
-    }
-    auto texture = std::make_shared<Texture>(side, height, std::move(pixels));
+std::shared_ptr<SpriteAtlas> MakeAtlas(const AtlasDefinition& atlasDef, const Shelves& packed, std::vector<uint32_t> pixels,
+                                       const std::vector<Size>& sizes, const std::vector<float>& pixelsPerUnit) {
+    auto texture = std::make_shared<Texture>(packed.width, packed.height, std::move(pixels));
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->SetAtlasTexture(texture);
-    for (size_t i = 0; i < images.size(); ++i) {
+    for (size_t i = 0; i < sizes.size(); ++i) {
         auto s = std::make_shared<Sprite>();
         s->name = atlasDef.sprites[i].name;
         s->texture = texture;
-        s->x = static_cast<float>(at[i].first);
-        s->y = static_cast<float>(at[i].second);
-        s->width = static_cast<float>(images[i].width);
-        s->height = static_cast<float>(images[i].height);
+        s->x = static_cast<float>(packed.at[i].first);
+        s->y = static_cast<float>(packed.at[i].second);
+        s->width = static_cast<float>(sizes[i].width);
+        s->height = static_cast<float>(sizes[i].height);
         s->pivot = atlasDef.sprites[i].pivot;
-        s->pixelsPerUnit = images[i].pixelsPerUnit;
+        s->pixelsPerUnit = pixelsPerUnit[i];
         atlas->AddSprite(std::move(s));
     }
     return atlas;
+}
+
+void Run(const ParallelFor& forEach, size_t count, const std::function<void(size_t)>& item) {
+    if (forEach)
+        forEach(count, item);
+    else
+        for (size_t i = 0; i < count; ++i) item(i);
+}
+
+}  // namespace
+
+std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
+                                        const std::string& file, const ParallelFor& forEach) {
+    // Every picture's size is read first, so an atlas that cannot fit is refused before any
+    // picture is decoded.
+    const size_t count = atlasDef.sprites.size();
+    std::vector<std::string> bytes(count), places(count), extensions(count);
+    std::vector<Size> measured(count);
+    int64_t area = 0;
+    for (size_t i = 0; i < count; ++i) {
+        StartupProfile::Scope profiled("atlas: read and measure a source picture");
+        const auto& e = atlasDef.sprites[i];
+        const auto path = folder / e.source;
+        extensions[i] = path.extension().string();
+        places[i] = fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source);
+        bytes[i] = ReadPicture(path, places[i]);
+        const PictureSize size = MeasurePicture(bytes[i], extensions[i], scale, places[i]);
+        measured[i] = {size.width, size.height};
+        area += int64_t{size.width + 2 * atlasDef.padding} * (size.height + 2 * atlasDef.padding);
+    }
+    if (area > int64_t{kMaxAtlasSide} * kMaxAtlasSide)
+        throw AssetError(fmt::format("{}: the sprites need more pixels than a {} x {} atlas holds", file, kMaxAtlasSide,
+                                     kMaxAtlasSide));
+    const int pad = atlasDef.padding;
+    std::vector<float> pixelsPerUnit(count, 100);
+
+    // Packed by the measured sizes, and each picture drawn (or read back) straight into its
+    // place: no second copy of the art is held while the texture fills.
+    {
+        const Shelves packed = [&] {
+            StartupProfile::Scope profiled("atlas: pack the pictures into one texture");
+            return PackBest(measured, pad, file);
+        }();
+        std::vector<uint32_t> pixels(static_cast<size_t>(packed.width) * packed.height, 0);
+        std::atomic<bool> misfit{false};
+        Run(forEach, count, [&](size_t i) {
+            if (misfit.load(std::memory_order_relaxed)) return;
+            uint32_t* at = &pixels[static_cast<size_t>(packed.at[i].second) * packed.width + packed.at[i].first];
+            const std::optional<float> ppu = RasterizeCachedInto(bytes[i], extensions[i], scale, places[i], measured[i].width,
+                                                                 measured[i].height, at, static_cast<size_t>(packed.width));
+            if (ppu) pixelsPerUnit[i] = *ppu;
+            else misfit.store(true, std::memory_order_relaxed);
+        });
+        if (!misfit) return MakeAtlas(atlasDef, packed, std::move(pixels), measured, pixelsPerUnit);
+    }
+
+    // A picture came out at another size than its file declares: packed by the sizes drawn.
+    std::vector<RasterImage> images(count);
+    Run(forEach, count, [&](size_t i) { images[i] = RasterizeCached(bytes[i], extensions[i], scale, places[i]); });
+    std::vector<Size> drawn(count);
+    for (size_t i = 0; i < count; ++i) {
+        drawn[i] = {images[i].width, images[i].height};
+        pixelsPerUnit[i] = images[i].pixelsPerUnit;
+    }
+    const Shelves packed = PackBest(drawn, pad, file);
+    // Each picture is let go once it is in the texture, so the two are not held whole together.
+    std::vector<uint32_t> pixels(static_cast<size_t>(packed.width) * packed.height, 0);
+    for (size_t i = 0; i < count; ++i) {
+        auto& img = images[i];
+        for (int row = 0; row < img.height; ++row)
+            std::memcpy(&pixels[static_cast<size_t>(packed.at[i].second + row) * packed.width + packed.at[i].first],
+                        &img.rgba[static_cast<size_t>(row) * img.width], static_cast<size_t>(img.width) * 4);
+        std::vector<uint32_t>().swap(img.rgba);
+    }
+    return MakeAtlas(atlasDef, packed, std::move(pixels), drawn, pixelsPerUnit);
 }
 
 std::shared_ptr<SpriteAtlas> LoadSpriteAtlasFile(const std::filesystem::path& file, float scale) {

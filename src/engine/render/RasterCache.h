@@ -34,6 +34,15 @@ bool WriteCachedRaster(const std::filesystem::path& folder, uint64_t key, const 
 RasterImage RasterizeCached(const std::string& bytes, const std::string& extension, float scale,
                             const std::string& file);
 
+// The same picture put straight into its place in an atlas: `width` x `height` pixels from
+// `rows`, each row `stride` pixels after the last. A kept picture is read from its file into
+// those rows, with no copy in between. Gives the picture's pixels per unit, or nothing when it
+// did not come out at that size (the rows are then untouched by anything but a failed read).
+// Throws AssetError as RasterizeImage does.
+std::optional<float> RasterizeCachedInto(const std::string& bytes, const std::string& extension, float scale,
+                                         const std::string& file, int width, int height, uint32_t* rows,
+                                         size_t stride);
+
 // How many SVGs were drawn by the rasteriser in this process (tests see a cache hit by it).
 uint64_t SvgRasterizeCount();
 

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "engine/base/StartupProfile.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -175,6 +178,8 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<Texture>& texture) {
     if (texture->Width() <= 0 || texture->Height() <= 0 ||
         texture->Pixels().size() < static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()))
         return nullptr;
+    StartupProfile::Scope profiled(StartupProfile::Enabled() ? fmt::format("main thread: upload a {} x {} texture", texture->Width(), texture->Height())
+                                                             : std::string());
     // Our pixels are R, G, B, A in memory; the texture wants B, G, R, A (the format SDL's
     // software blitters are fast for). Swizzled without a copy of the whole image: an atlas is
     // tens of megabytes.

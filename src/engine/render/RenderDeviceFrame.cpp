@@ -67,7 +67,9 @@ void RenderDevice::Clear(Color color) {
 void RenderDevice::DrawWhole() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     const auto& c = background_;
-    if (offset_.x == 0 && offset_.y == 0 && screen_.x * scale_ >= output_.x1 && screen_.y * scale_ >= output_.y1) {
+    if (CoveredByOpaque(frameDraws_, output_)) {
+        // Opaque art hides every pixel of the background and bars.
+    } else if (offset_.x == 0 && offset_.y == 0 && screen_.x * scale_ >= output_.x1 && screen_.y * scale_ >= output_.y1) {
         SDL_SetRenderDrawColor(renderer_, c[0], c[1], c[2], c[3]);
         SDL_RenderClear(renderer_);
     } else {
@@ -117,9 +119,10 @@ void RenderDevice::Finish() {
     if (same) {
         dirty_.Reset(output_);
         AddChanges(shownDraws_, frameDraws_, dirty_);
-        // Past about half the screen, one pass over everything is as cheap.
-        if (dirty_.Area() * 2 <= output_.Area()) dirty_.Settle(frameDraws_);
-        whole = dirty_.Area() * 2 > output_.Area();
+        // The boxes never overlap, so drawing them costs no more pixels than a whole frame;
+        // past three quarters of the screen one pass over everything is as cheap.
+        if (dirty_.Area() * 4 <= output_.Area() * 3) dirty_.Settle(frameDraws_);
+        whole = dirty_.Area() * 4 > output_.Area() * 3;
     }
     if (whole)
         DrawWhole();
@@ -255,14 +258,12 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
 }
 
 void RenderDevice::Issue(const DrawCommand& d, const PixelBox& area) {
-    if (d.kind == DrawCommand::Kind::Turned) {
-        // Straight into the surface, after what SDL has queued.
+    if (surface_ && directPixels_) {
+        // Straight into the surface where our drawing writes SDL's pixels (much faster than
+        // SDL's software blits), after what SDL has queued.
         SDL_RenderFlush(renderer_);
         const SurfaceView view{static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
-        const Vec2 corners[4] = {{d.points[0], d.points[1]}, {d.points[2], d.points[3]}, {d.points[4], d.points[5]},
-                                 {d.points[6], d.points[7]}};
-        DrawTurnedQuad(view, d.clipped ? d.clip.Intersect(area) : area, *d.keep, d.src, corners, d.color, d.blend);
-        return;
+        if (DrawOnSurface(view, d, area)) return;
     }
     if (!d.clipped && area == output_) {
         SDL_RenderSetClipRect(renderer_, nullptr);

@@ -1,5 +1,11 @@
 #include "engine/render/SoftwareDraw.h"
 
+#include <SDL.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +66,273 @@ void Inside(int64_t base, int64_t step, int64_t limit, int& x0, int& x1) {
     x1 = static_cast<int>(std::max(lo, hi));
 }
 
+inline uint32_t Swizzle(uint32_t texel) { return (texel & 0xFF00FF00u) | ((texel & 0xFFu) << 16) | ((texel >> 16) & 0xFFu); }
+
+inline Rgba Tinted(uint32_t texel, const std::array<uint8_t, 4>& tint) {
+    const Rgba c = Unpack(texel);
+    return {c.r * tint[0] / 255, c.g * tint[1] / 255, c.b * tint[2] / 255, c.a * tint[3] / 255};
+}
+
+// What a copy does with each texel, by SDL's blitter for it: written as it is (a plain copy),
+// tinted and written (SDL's modulate), blended as SDL's unscaled alpha blit rounds, or tinted
+// and blended as SDL's general blitters round (every tinted blend, and every blended stretch).
+enum class Op { Write, WriteTinted, Blend, BlendTinted };
+
+template <Op op>
+inline void Put(uint32_t texel, uint32_t& out, const std::array<uint8_t, 4>& tint) {
+    if constexpr (op == Op::Write) {
+        out = Swizzle(texel);
+    } else if constexpr (op == Op::WriteTinted) {
+        const Rgba c = Tinted(texel, tint);
+        out = Pack(c.a, c.r, c.g, c.b);
+    } else if constexpr (op == Op::Blend) {
+        const uint32_t alpha = texel >> 24;
+        if (alpha == 0) return;
+        out = alpha == 255 ? Swizzle(texel) : OverPlain(Unpack(texel), out);
+    } else {
+        const Rgba c = Tinted(texel, tint);
+        if (c.a == 255)
+            out = Pack(c.a, c.r, c.g, c.b);
+        else if (c.a != 0)
+            out = OverTinted(c, out);
+    }
+}
+
+// Texel rows and columns of a stretch in SDL's 16.16 steps, starting half a step in.
+struct Steps {
+    uint32_t inc, start;
+    Steps(int from, int to) : inc((static_cast<uint32_t>(from) << 16) / static_cast<uint32_t>(to)), start(inc / 2) {}
+    // The texel of output pixel i of the run.
+    int At(int i) const { return static_cast<int>((start + static_cast<uint32_t>(i) * inc) >> 16); }
+};
+
+#if defined(__SSE2__)
+// Four pixels at a time, with the same arithmetic to the bit: products of two bytes fit 16-bit
+// lanes, and x / 255 rounding down is (x + 1 + (x >> 8)) >> 8 for every such product.
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Texels R, G, B, A in memory to the surface's 0xAARRGGBB.
+inline __m128i Swizzle4(__m128i t) {
+    const __m128i ag = _mm_and_si128(t, _mm_set1_epi32(static_cast<int>(0xFF00FF00u)));
+    const __m128i r = _mm_slli_epi32(_mm_and_si128(t, _mm_set1_epi32(0xFF)), 16);
+    const __m128i b = _mm_and_si128(_mm_srli_epi32(t, 16), _mm_set1_epi32(0xFF));
+    return _mm_or_si128(ag, _mm_or_si128(r, b));
+}
+
+// Each pixel's alpha (lane 3 of its four 16-bit channels) in all four of its lanes.
+inline __m128i SpreadAlpha(__m128i c16) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Two pixels' worth of 16-bit channels of the tint, in the surface's order B, G, R, A.
+inline __m128i Tint16(const std::array<uint8_t, 4>& t) {
+    return _mm_setr_epi16(t[2], t[1], t[0], t[3], t[2], t[1], t[0], t[3]);
+}
+
+// Plain blend of two pixels' channels (the unscaled alpha blit's rounding).
+inline __m128i OverPlain2(__m128i s16, __m128i d16) {
+    const __m128i a = SpreadAlpha(s16);
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    // The source's own alpha lane counts as 255: the result's alpha is 255 * a >> 8 + ...
+    const __m128i s = _mm_or_si128(s16, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255));
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8), _mm_srli_epi16(_mm_mullo_epi16(d16, keep), 8));
+}
+
+// Tinted blend of two pixels' channels, `c16` already tinted: exact for alpha 0 and 255 too.
+inline __m128i OverTinted2(__m128i c16, __m128i d16) {
+    const __m128i a = SpreadAlpha(c16);
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    const __m128i c = _mm_or_si128(c16, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255));  // alpha * 255 / 255
+    return _mm_add_epi16(Div255(_mm_mullo_epi16(c, a)), Div255(_mm_mullo_epi16(d16, keep)));
+}
+
+template <Op op>
+inline __m128i Put4(__m128i texels, __m128i d, __m128i tint16) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = Swizzle4(texels);
+    if constexpr (op == Op::Write) {
+        return s;
+    } else if constexpr (op == Op::WriteTinted) {
+        const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint16));
+        const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint16));
+        return _mm_packus_epi16(lo, hi);
+    } else if constexpr (op == Op::Blend) {
+        const __m128i lo = OverPlain2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = OverPlain2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        const __m128i alpha = _mm_srli_epi32(texels, 24);
+        const __m128i blended = _mm_packus_epi16(lo, hi);
+        // Opaque texels are written as they are, clear ones leave the pixel.
+        return Select(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)), s,
+                      Select(_mm_cmpeq_epi32(alpha, zero), d, blended));
+    } else {
+        const __m128i lo = OverTinted2(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint16)), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = OverTinted2(Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint16)), _mm_unpackhi_epi8(d, zero));
+        return _mm_packus_epi16(lo, hi);
+    }
+}
+#endif
+
+// n texels onto n pixels.
+template <Op op>
+void Row(const uint32_t* in, uint32_t* out, int n, const std::array<uint8_t, 4>& tint) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i tint16 = Tint16(tint);
+    // Blended art is mostly clear or opaque: four clear texels leave the pixels, four opaque
+    // untinted ones are written as they are.
+    const bool tintedAlpha = tint[3] != 255;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i d = _mm_setzero_si128();
+        if constexpr (op == Op::Blend || op == Op::BlendTinted) {
+            const __m128i alpha = _mm_srli_epi32(t, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+            if (op == Op::Blend || !tintedAlpha) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+                    // Opaque: the result is the (tinted) texel whatever is under it.
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                                     Put4<op == Op::Blend ? Op::Write : Op::WriteTinted>(t, d, tint16));
+                    continue;
+                }
+            }
+            d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Put4<op>(t, d, tint16));
+    }
+#endif
+    for (; i < n; ++i) Put<op>(in[i], out[i], tint);
+}
+
+template <Op op>
+void CopyRows(const SurfaceView& target, const PixelBox& box, const Texture& texture, const std::array<int, 4>& src,
+              int dx, int dy, const Steps* across, const Steps* down, const std::array<uint8_t, 4>& tint) {
+    const uint32_t* texels = texture.Pixels().data();
+    const size_t texWidth = static_cast<size_t>(texture.Width());
+    constexpr int kRun = 256;
+    uint32_t gathered[kRun];
+    for (int y = box.y0; y < box.y1; ++y) {
+        const int ty = src[1] + (down ? down->At(y - dy) : y - dy);
+        const uint32_t* row = texels + static_cast<size_t>(ty) * texWidth + src[0];
+        uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (!across) {
+            Row<op>(row + (box.x0 - dx), out + box.x0, box.x1 - box.x0, tint);
+            continue;
+        }
+        // A stretched row: its texels gathered a run at a time, then drawn as an unscaled one.
+        uint32_t pos = across->start + static_cast<uint32_t>(box.x0 - dx) * across->inc;
+        for (int x = box.x0; x < box.x1; x += kRun) {
+            const int n = std::min(kRun, box.x1 - x);
+            for (int k = 0; k < n; ++k, pos += across->inc) gathered[k] = row[pos >> 16];
+            Row<op>(gathered, out + x, n, tint);
+        }
+    }
+}
+
+void CopyWith(Op op, const SurfaceView& target, const PixelBox& box, const Texture& texture,
+              const std::array<int, 4>& src, int dx, int dy, const Steps* across, const Steps* down,
+              const std::array<uint8_t, 4>& tint) {
+    switch (op) {
+        case Op::Write: return CopyRows<Op::Write>(target, box, texture, src, dx, dy, across, down, tint);
+        case Op::WriteTinted: return CopyRows<Op::WriteTinted>(target, box, texture, src, dx, dy, across, down, tint);
+        case Op::Blend: return CopyRows<Op::Blend>(target, box, texture, src, dx, dy, across, down, tint);
+        case Op::BlendTinted: return CopyRows<Op::BlendTinted>(target, box, texture, src, dx, dy, across, down, tint);
+    }
+}
+
+// SDL's fill: written as it is, or blended over with the colour premultiplied first.
+void Fill(const SurfaceView& target, const PixelBox& box, const std::array<uint8_t, 4>& c, bool blend) {
+    if (!blend) {
+        const uint32_t p = Pack(c[3], c[0], c[1], c[2]);
+        for (int y = box.y0; y < box.y1; ++y) {
+            uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+            std::fill(out + box.x0, out + box.x1, p);
+        }
+        return;
+    }
+    const uint32_t a = c[3], keep = 255 - a;
+    const uint32_t r = c[0] * a / 255, g = c[1] * a / 255, b = c[2] * a / 255;
+#if defined(__SSE2__)
+    const __m128i keep16 = _mm_set1_epi16(static_cast<int16_t>(keep));
+    const __m128i colour16 = _mm_setr_epi16(static_cast<int16_t>(b), static_cast<int16_t>(g), static_cast<int16_t>(r),
+                                            static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(g),
+                                            static_cast<int16_t>(r), static_cast<int16_t>(a));
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        int x = box.x0;
+#if defined(__SSE2__)
+        for (; x + 4 <= box.x1; x += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+            const __m128i lo = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep16)), colour16);
+            const __m128i hi = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep16)), colour16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < box.x1; ++x) {
+            const uint32_t d = out[x];
+            out[x] = Pack(keep * (d >> 24) / 255 + a, keep * ((d >> 16) & 0xFF) / 255 + r,
+                          keep * ((d >> 8) & 0xFF) / 255 + g, keep * (d & 0xFF) / 255 + b);
+        }
+    }
+}
+
+bool HoldsPixels(const Texture& texture) {
+    return texture.Width() > 0 && texture.Height() > 0 &&
+           texture.Pixels().size() >= static_cast<size_t>(texture.Width()) * static_cast<size_t>(texture.Height());
+}
+
+bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d) {
+    if (d.wholeHandle || !d.texture || d.flip != 0 || !HoldsPixels(*d.texture)) return false;
+    const Texture& texture = *d.texture;
+    const std::array<int, 4>& src = d.src;
+    if (src[2] <= 0 || src[3] <= 0 || src[0] < 0 || src[1] < 0 || src[0] + src[2] > texture.Width() ||
+        src[1] + src[3] > texture.Height())
+        return false;
+    // The renderer's whole-pixel destination, as SDL's software renderer takes it.
+    const int dx = static_cast<int>(d.dst[0]), dy = static_cast<int>(d.dst[1]);
+    const int dw = static_cast<int>(d.dst[2]), dh = static_cast<int>(d.dst[3]);
+    if (dw <= 0 || dh <= 0) return true;
+    const PixelBox dst{dx, dy, dx + dw, dy + dh};
+    const PixelBox box = dst.Intersect(clip);
+    const bool tinted = d.color != std::array<uint8_t, 4>{255, 255, 255, 255};
+    if (dw == src[2] && dh == src[3]) {
+        // A plain copy is SDL's straight row copy from its own pixels, which is all memory
+        // speed: that one stays SDL's.
+        if (!d.blend && !tinted) return false;
+        if (!box.Empty())
+            CopyWith(d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write), target,
+                     box, texture, src, dx, dy, nullptr, nullptr, d.color);
+        return true;
+    }
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (!d.handle || SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(d.handle), &mode) != 0 ||
+        mode != SDL_ScaleModeNearest || dw > 0xFFFF || dh > 0xFFFF || src[2] > 0xFFFF || src[3] > 0xFFFF)
+        return false;
+    const Steps across(src[2], dw), down(src[3], dh);
+    const bool insideSurface = PixelBox{0, 0, target.width, target.height}.Contains(dst);
+    if (!insideSurface) {
+        // SDL stretches the whole image into a temporary one, then copies that as it copies an
+        // unscaled image: a clip only cuts it.
+        if (!box.Empty())
+            CopyWith(d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write), target,
+                     box, texture, src, dx, dy, &across, &down, d.color);
+        return true;
+    }
+    // Inside the surface SDL stretches straight onto it, and a clip that cuts the copy moves its
+    // texels: that one is SDL's to draw.
+    if (box != dst) return box.Empty() ? true : false;
+    CopyWith(d.blend ? Op::BlendTinted : (tinted ? Op::WriteTinted : Op::Write), target, box, texture, src, dx, dy,
+             &across, &down, d.color);
+    return true;
+}
+
 }  // namespace
 
 void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Texture& texture,
@@ -105,8 +378,11 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
     if (y0 >= y1 || quadX0 >= quadX1) return;
 
     const bool tinted = tint != std::array<uint8_t, 4>{255, 255, 255, 255};
+    const Op op = blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write);
     const uint32_t* texels = texture.Pixels().data();
-    const int texWidth = texture.Width();
+    const size_t texWidth = static_cast<size_t>(texture.Width());
+    constexpr int kRun = 256;
+    uint32_t gathered[kRun];
     for (int y = y0; y < y1; ++y) {
         const double cy = y + 0.5 - corners[0].y;
         // At x = 0 (centre 0.5).
@@ -120,27 +396,48 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
         if (x0 >= x1) continue;
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
         int64_t s = baseS + stepS * x0, t = baseT + stepT * x0;
-        for (int x = x0; x < x1; ++x, s += stepS, t += stepT) {
-            const size_t at = static_cast<size_t>(src[1] + static_cast<int>(t >> kFraction)) * texWidth + src[0] +
-                              static_cast<int>(s >> kFraction);
-            const uint32_t texel = texels[at];
-            const uint32_t alpha = texel >> 24;
-            if (!tinted) {
-                if (alpha == 0 && blend) continue;
-                if (alpha == 255 || !blend)
-                    out[x] = (texel & 0xFF00FF00u) | ((texel & 0xFFu) << 16) | ((texel >> 16) & 0xFFu);
-                else
-                    out[x] = OverPlain(Unpack(texel), out[x]);
-                continue;
+        // The row's texels gathered a run at a time, then drawn as an unscaled copy draws them.
+        for (int x = x0; x < x1;) {
+            const int n = std::min(kRun, x1 - x);
+            for (int k = 0; k < n; ++k, s += stepS, t += stepT)
+                gathered[k] = texels[static_cast<size_t>(src[1] + static_cast<int>(t >> kFraction)) * texWidth + src[0] +
+                                     static_cast<int>(s >> kFraction)];
+            switch (op) {
+                case Op::Write: Row<Op::Write>(gathered, out + x, n, tint); break;
+                case Op::WriteTinted: Row<Op::WriteTinted>(gathered, out + x, n, tint); break;
+                case Op::Blend: Row<Op::Blend>(gathered, out + x, n, tint); break;
+                case Op::BlendTinted: Row<Op::BlendTinted>(gathered, out + x, n, tint); break;
             }
-            Rgba c = Unpack(texel);
-            c = {c.r * tint[0] / 255, c.g * tint[1] / 255, c.b * tint[2] / 255, c.a * tint[3] / 255};
-            if (!blend || c.a == 255)
-                out[x] = Pack(c.a, c.r, c.g, c.b);
-            else if (c.a != 0)
-                out[x] = OverTinted(c, out[x]);
+            x += n;
         }
     }
+}
+
+bool DrawOnSurface(const SurfaceView& target, const DrawCommand& d, const PixelBox& area) {
+    const PixelBox clip = (d.clipped ? d.clip.Intersect(area) : area).Intersect({0, 0, target.width, target.height});
+    switch (d.kind) {
+        case DrawCommand::Kind::Fill: {
+            // SDL's software fill takes whole pixels, at least one.
+            const int x = static_cast<int>(d.dst[0]), y = static_cast<int>(d.dst[1]);
+            const int w = std::max(static_cast<int>(d.dst[2]), 1), h = std::max(static_cast<int>(d.dst[3]), 1);
+            const PixelBox box = PixelBox{x, y, x + w, y + h}.Intersect(clip);
+            if (!box.Empty()) Fill(target, box, d.color, d.blend);
+            return true;
+        }
+        case DrawCommand::Kind::Copy:
+            return Copy(target, clip, d);
+        case DrawCommand::Kind::Turned: {
+            if (!d.texture) return false;
+            const Vec2 corners[4] = {{d.points[0], d.points[1]}, {d.points[2], d.points[3]}, {d.points[4], d.points[5]},
+                                     {d.points[6], d.points[7]}};
+            DrawTurnedQuad(target, clip, *d.texture, d.src, corners, d.color, d.blend);
+            return true;
+        }
+        case DrawCommand::Kind::CopyEx:
+        case DrawCommand::Kind::Geometry:
+            return false;
+    }
+    return false;
 }
 
 }  // namespace engine

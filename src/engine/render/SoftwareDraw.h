@@ -1,6 +1,7 @@
 #pragma once
-// Drawing helpers of our own for the off-screen software surface, where SDL's software renderer
-// is slow: a turned (rotated, scaled, mirrored) textured quad in one pass.
+// Drawing helpers of our own for a software surface whose pixels we hold, where SDL's software
+// renderer is slow: a turned (rotated, scaled, mirrored) textured quad in one pass, and fills
+// and copies of texture regions written straight into the pixels.
 //
 // Each output pixel is decided by its own centre alone (nearest texel, the quad's inside), so a
 // draw clipped to any box writes there exactly what the unclipped draw writes.
@@ -26,5 +27,15 @@ struct SurfaceView {
 // inside `clip` only.
 void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Texture& texture,
                     const std::array<int, 4>& src, const Vec2 corners[4], std::array<uint8_t, 4> tint, bool blend);
+
+// Draws the command straight into the surface's pixels, exactly as SDL's software renderer
+// draws it there (the same texels land on the same pixels, with the same tint and blending
+// arithmetic), inside `area` (and the command's own clip): fills, turned quads and copies of a
+// texture region, stretched or not, tinted or not. False, drawing nothing, for what it does
+// not take: mirrored or rotated copies, geometry, prepared copies (their pixels live in the
+// backend), stretched copies that are not nearest-texel or that SDL would cut at a clip
+// (SDL moves the texels of a cut stretched copy). Those go through SDL as before.
+// The colour channels written never depend on the surface's alpha byte.
+bool DrawOnSurface(const SurfaceView& target, const DrawCommand& command, const PixelBox& area);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/text/Font.h"
@@ -35,40 +36,58 @@ ClassLevel<std::vector<std::pair<eBundle, bool>>>& RoundGroups() {
 
 engine::Task<void> Tracked(eBundle group, engine::Task<void> load) {
     co_await load;
+    if (engine::StartupProfile::Enabled()) engine::StartupProfile::Mark(fmt::format("group {} preloaded", EnumName(group)));
     for (auto& [g, done] : RoundGroups().Get())
         if (g == group) done = true;
 }
 
-// The eighteen group preloads, all begun at once in this order. Animator is not preloaded:
-// its templates load when first asked for.
-std::vector<engine::Task<void>> BeginGroupPreloads() {
+// The eighteen groups, preloaded all at once in this order, with the kind each loads (empty:
+// node templates). Animator is not preloaded: its templates load when first asked for.
+struct GroupLoad {
+    eBundle group;
+    std::string_view kind;
+};
+constexpr GroupLoad kGroupLoads[] = {
+    {eBundle::Game, {}},
+    {eBundle::Cat, {}},
+    {eBundle::Hand, {}},
+    {eBundle::Bubble, {}},
+    {eBundle::UI, {}},
+    {eBundle::Element, {}},
+    {eBundle::Particle, {}},
+    {eBundle::CatAtlas, engine::SpriteAtlas::kKind},
+    {eBundle::BackgroundAtlas, engine::SpriteAtlas::kKind},
+    {eBundle::HumanAtlas, engine::SpriteAtlas::kKind},
+    {eBundle::ResultSpriteAtlas, engine::SpriteAtlas::kKind},
+    {eBundle::LocalizationAtlas, engine::SpriteAtlas::kKind},
+    {eBundle::Table, engine::TextAsset::kKind},
+    {eBundle::ScriptableObject, engine::DataAsset::kKind},
+    {eBundle::BGM, engine::AudioClip::kKind},
+    {eBundle::Sound, engine::AudioClip::kKind},
+    {eBundle::Font, engine::Font::kKind},
+    {eBundle::TMFont, engine::Font::kKind},
+};
+
+engine::Task<void> GroupPreload(const GroupLoad& load) {
     using RS = ResourceStation;
-    std::vector<engine::Task<void>> loads;
-    loads.reserve(18);
-    for (eBundle group : {eBundle::Game, eBundle::Cat, eBundle::Hand, eBundle::Bubble, eBundle::UI, eBundle::Element,
-                          eBundle::Particle})
-        loads.push_back(RS::asyncPreLoadAllPrefab(group));
-    for (eBundle group : {eBundle::CatAtlas, eBundle::BackgroundAtlas, eBundle::HumanAtlas, eBundle::ResultSpriteAtlas,
-                          eBundle::LocalizationAtlas})
-        loads.push_back(RS::asyncPreLoadAllAsset<engine::SpriteAtlas>(group));
-    loads.push_back(RS::asyncPreLoadAllAsset<engine::TextAsset>(eBundle::Table));
-    loads.push_back(RS::asyncPreLoadAllAsset<engine::DataAsset>(eBundle::ScriptableObject));
-    loads.push_back(RS::asyncPreLoadAllAsset<engine::AudioClip>(eBundle::BGM));
-    loads.push_back(RS::asyncPreLoadAllAsset<engine::AudioClip>(eBundle::Sound));
-    loads.push_back(RS::asyncPreLoadAllAsset<engine::Font>(eBundle::Font));
-    loads.push_back(RS::asyncPreLoadAllAsset<engine::Font>(eBundle::TMFont));
-    GroupPreloads().Set(GroupPreloads().Get() + static_cast<int>(loads.size()));
-    static constexpr eBundle kOrder[] = {eBundle::Game, eBundle::Cat, eBundle::Hand, eBundle::Bubble, eBundle::UI,
-                                         eBundle::Element, eBundle::Particle, eBundle::CatAtlas,
-                                         eBundle::BackgroundAtlas, eBundle::HumanAtlas, eBundle::ResultSpriteAtlas,
-                                         eBundle::LocalizationAtlas, eBundle::Table, eBundle::ScriptableObject,
-                                         eBundle::BGM, eBundle::Sound, eBundle::Font, eBundle::TMFont};
+    if (load.kind == engine::SpriteAtlas::kKind) return RS::asyncPreLoadAllAsset<engine::SpriteAtlas>(load.group);
+    if (load.kind == engine::TextAsset::kKind) return RS::asyncPreLoadAllAsset<engine::TextAsset>(load.group);
+    if (load.kind == engine::DataAsset::kKind) return RS::asyncPreLoadAllAsset<engine::DataAsset>(load.group);
+    if (load.kind == engine::AudioClip::kKind) return RS::asyncPreLoadAllAsset<engine::AudioClip>(load.group);
+    if (load.kind == engine::Font::kKind) return RS::asyncPreLoadAllAsset<engine::Font>(load.group);
+    return RS::asyncPreLoadAllPrefab(load.group);
+}
+
+std::vector<engine::Task<void>> BeginGroupPreloads() {
     auto& round = RoundGroups().Get();
     round.clear();
-    for (eBundle g : kOrder) round.emplace_back(g, false);
     std::vector<engine::Task<void>> tracked;
-    tracked.reserve(loads.size());
-    for (size_t i = 0; i < loads.size(); ++i) tracked.push_back(Tracked(kOrder[i], std::move(loads[i])));
+    tracked.reserve(std::size(kGroupLoads));
+    for (const GroupLoad& load : kGroupLoads) {
+        round.emplace_back(load.group, false);
+        tracked.push_back(Tracked(load.group, GroupPreload(load)));
+    }
+    GroupPreloads().Set(GroupPreloads().Get() + static_cast<int>(tracked.size()));
     return tracked;
 }
 
@@ -96,6 +115,10 @@ std::string PreLoadSystem::PendingGroups() {
     return names;
 }
 
+void PreLoadSystem::PrefetchGroups() {
+    for (const GroupLoad& load : kGroupLoads) ResourceStation::Prefetch(load.group, load.kind);
+}
+
 void PreLoadSystem::Preload() {
     StartRoutine([this]() { return PreloadRoutine(); });
 }
@@ -108,8 +131,11 @@ engine::Task<void> PreLoadSystem::PreloadRoutine() {
     } catch (const std::exception& e) {
         // A group that cannot be loaded: no flag, and no new round that would fail the same way.
         engine::LogError(fmt::format("Preload failed: {}", e.what()));
+        ResourceStation::ReleasePrefetched();
         co_return;
     }
+    // The station's caches hold what the groups loaded now.
+    ResourceStation::ReleasePrefetched();
     if (Check()) PreloadedFlag().Set(true);
 }
 

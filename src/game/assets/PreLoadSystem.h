@@ -17,6 +17,9 @@ public:
 
     // Every preload finished and the caches passed their check; false at the start of a run.
     static bool Preloaded();
+    // Begins decoding every group the preload will load, before the start-up steps reach it:
+    // the preload then finds the work done or under way. Nothing counts as preloaded by it.
+    static void PrefetchGroups();
     // Starts the preload routine and returns at once.
     void Preload();
     // The station's check; when it fails, starts Preload again and gives false.

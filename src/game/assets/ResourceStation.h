@@ -111,6 +111,10 @@ public:
     static std::vector<const engine::ResourceLocation*> GetResourceLocations(eBundle group);
     // Loads every object of the group and caches them as templates (others as empty entries).
     static engine::Task<void> asyncPreLoadAllPrefab(eBundle group);
+    // Begins decoding what asyncPreLoadAllPrefab (kind empty) or asyncPreLoadAllAsset of that
+    // kind will ask for, held by the asset store until it is told to let go.
+    static void Prefetch(eBundle group, std::string_view kind) { Store().Prefetch(LocationsOfKind(group, kind)); }
+    static void ReleasePrefetched() { Store().ReleasePrefetched(); }
     // Loads every object of the group that is a T and caches them as assets.
     template <class T>
     static engine::Task<void> asyncPreLoadAllAsset(eBundle group);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -62,6 +63,7 @@ void GameSystem::OnDestroy() {
 
 engine::Task<void> GameSystem::StartUp() {
     while (!PreLoadSystem::Preloaded()) co_await engine::NextFrame{};
+    engine::StartupProfile::Mark("game root sees the preload done");
     DpiSystem::Instance().Notify();
     co_await engine::NextFrame{};
     UpdateSystem::Instance().AddToList(this);
@@ -69,8 +71,24 @@ engine::Task<void> GameSystem::StartUp() {
     co_await engine::NextFrame{};
     MobileNotification::Init();
     Init();
+    engine::StartupProfile::Mark("game root initialised");
     co_await engine::NextFrame{};
     NotifyEnd();
+    ReportStartupProfile();
+}
+
+// --profile-startup: the main screen is ready, so the profile ends here.
+void GameSystem::ReportStartupProfile() {
+    if (!engine::StartupProfile::Enabled()) return;
+    engine::StartupProfile::Mark("main screen ready");
+    const double monotonic = engine::StartupProfile::Monotonic();
+    engine::StartupProfile::Finish();
+    std::vector<std::string> lines = engine::StartupProfile::Report();
+    lines.push_back(fmt::format("Main screen ready at {:.4f} s on the monotonic clock", monotonic));
+    for (const std::string& line : lines) {
+        engine::LogInfo(line);
+        fmt::print(stderr, "{}\n", line);
+    }
 }
 
 void GameSystem::Init() {

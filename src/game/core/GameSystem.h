@@ -96,6 +96,7 @@ public:
     engine::Vec3 reviveParticlePos{0, -3.5f, 0};
 
 private:
+    static void ReportStartupProfile();
     engine::Task<void> StartUp();
     engine::Task<void> ShowQuit();
     engine::Task<void> ShowRateAsync();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/StartupProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -35,6 +36,8 @@ void SceneLoaderAsync::Awake() {
 }
 
 void SceneLoaderAsync::Start() {
+    // The preload is the last of the steps, frames away: its decoding begins now, on the workers.
+    sudsy::PreLoadSystem::PrefetchGroups();
     StartRoutine([this] { return StartUp(); });
     StartRoutine([this] { return WatchProgress(); });
 }
@@ -87,6 +90,7 @@ engine::Task<void> SceneLoaderAsync::StartUp() {
     PlayerPrefsSystem::SetIsLoading(true);
     // The scene load is not a routine of this loader: its canvas goes away before it ends.
     LoadGameScene();
+    engine::StartupProfile::Mark("game scene load and every group's preload begun");
     if (sudsy::PreLoadSystem* preload = preLoad_.Get()) preload->Preload();
     else engine::LogError("SceneLoaderAsync: no PreLoadSystem on the loader's node; nothing preloads");
 }
@@ -98,6 +102,7 @@ engine::Task<void> SceneLoaderAsync::LoadGameScene() {
 
 void SceneLoaderAsync::OnSceneLoaded(engine::Scene& scene) {
     if (scene.BuildIndex() != kGameSceneIndex) return;
+    engine::StartupProfile::Mark("game scene loaded");
     GameSystem::Instance().Register(this);
     GameSystem::Instance().Register(&AdsSystem::Instance());
 }
