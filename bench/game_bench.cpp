@@ -127,7 +127,7 @@ void BM_GameAutoplayHeadless(benchmark::State& state) {
     Game game(7);
     game.Autoplay(0.8, 7);
     if (!game.IntoAPlay(60 * 60)) return state.SkipWithError("the bot did not get into a play");
-    uint64_t allocations = 0, frames = 0, playFrames = 0, playAllocations = 0;
+    uint64_t allocations = 0, frames = 0, playFrames = 0, playAllocations = 0, allocatingFrames = 0;
     const auto start = std::chrono::steady_clock::now();
     AllocationSites sites;
     for (auto _ : state) {
@@ -137,6 +137,7 @@ void BM_GameAutoplayHeadless(benchmark::State& state) {
         game.E().RunFrame();
         const uint64_t made = bench::AllocationCount() - before;
         allocations += made;
+        allocatingFrames += made != 0;
         ++frames;
         if (play && InPlay()) {
             ++playFrames;
@@ -146,6 +147,9 @@ void BM_GameAutoplayHeadless(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["fps"] = static_cast<double>(frames) / seconds;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // The share of frames that allocate at all (what the game did that frame: a sound, a
+    // particle burst, a routine started), beside the average.
+    state.counters["allocating_frames_%"] = 100.0 * static_cast<double>(allocatingFrames) / static_cast<double>(frames);
     state.counters["play_frames"] = static_cast<double>(playFrames);
     state.counters["allocs/play_frame"] =
         playFrames ? static_cast<double>(playAllocations) / static_cast<double>(playFrames) : 0.0;

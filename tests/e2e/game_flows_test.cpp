@@ -143,9 +143,9 @@ struct Look {
     std::string path;  // the node read
     bool active = true;
     // Expected text (an image's sprite name for a node without text), or "" for any; {score},
-    // {best}, {catName} and {catInfo} stand for the play's
-    // score, the stored best score, and the name and words of the cat that score earns, in the
-    // run's language, read from the content's own tables.
+    // {best}, {catName} and {catInfo} stand for the play's score, the stored best score, and the
+    // name and words of the cat that score earns, in the run's language, read from the content's
+    // own tables.
     std::string text = "";
 };
 struct Seen {
@@ -316,7 +316,8 @@ void SeedSave(const fs::path& data, int64_t plays, bool rated) {
     ASSERT_TRUE(player.Save());
 }
 
-// The headless run of the executable, in this process, reading the screen as it goes.
+// A headless run set up as the executable sets it up, in this process, reading the screen as it
+// goes. Its summary has the executable's fields but the trace.
 Outcome RunHere(const fs::path& work, const fs::path& data, const Flow& f) {
     using namespace sudsy;
     Outcome o;
@@ -438,6 +439,14 @@ bool EndedEarly(const Outcome& o, double seconds) { return o.summary.value("fram
 void Language(const Outcome& o, const std::string& name) {
     EXPECT_TRUE(o.Logged("LanguageNow: " + name)) << o.log.substr(0, 400);
     EXPECT_EQ(o.prefs.count("NowLanguage") ? o.prefs.at("NowLanguage") : "", name);
+}
+
+// A quick play to its result, read in `lang`.
+Flow ResultIn(const char* name, const char* lang) {
+    return {.name = name, .script = QuickPlay(3), .seconds = 42, .stage = "MainUI", .plays = 1,
+            .check = [](const Outcome&) {}, .here = true, .lang = lang,
+            .looks = {{kResultClose, kResultScore, true, "{score}"}, {kResultClose, kResultCatName, true, "{catName}"},
+                      {kResultClose, kResultCatInfo, true, "{catInfo}"}}};
 }
 
 const std::vector<Flow>& Flows() {
@@ -567,19 +576,24 @@ const std::vector<Flow>& Flows() {
          .here = true, .looks = {{kPause, kPause}, {kResume, kPausePopup}}},
         // A loss, the rewarded ad watched to its end, the play going on with its score and full soap,
         // and the second loss straight to the result.
+        // The play starts after the first 50 s, so an interstitial would be due at its result, but
+        // the watched ad put the cooldown back to its full length.
         {.name = "ARewardedAdRevivesThePlayAndTheSecondLossEndsIt",
          .script = [] {
-             std::vector<Ev> evs = StartAPlay() + Splash(8, 60);
-             for (double t = 14; t < 60; t += 4) {
+             std::vector<Ev> evs = std::vector<Ev>{Click(45, kStart), Click(49, kTutorialClose)} + Splash(50, 102);
+             for (double t = 56; t < 102; t += 4) {
                  evs.push_back(Click(t, kReviveAd));
                  evs.push_back(Click(t + 2.5, kRewardedClose));
                  evs.push_back(Click(t + 3.5, kResultClose));
              }
              return evs;
          }(),
-         .seconds = 62, .stage = "MainUI", .plays = 1,
+         .seconds = 104, .stage = "MainUI", .plays = 1,
          .check = [](const Outcome& o) {
              EXPECT_EQ(o.Shown(kRevivePopup), 1u) << "one offer a play";
+             ASSERT_EQ(o.LandedAt(kRewardedClose).size(), 1u);
+             EXPECT_GE(o.LandedAt(kRewardedClose)[0], 50.0);
+             EXPECT_EQ(o.Shown(kInterstitial), 0u) << "the reward restarted the cooldown";
              EXPECT_EQ(o.Landed(kReviveAd), 1);
              EXPECT_TRUE(o.Logged("Rewarded Ad Closed: IsRewarded = True")) << o.log;
              const Seen& lost = o.seen.at(kReviveAd + " > " + kRevivePopup);
@@ -595,15 +609,15 @@ const std::vector<Flow>& Flows() {
          },
          .here = true,
          .looks = {{kReviveAd, kRevivePopup}, {kResultClose, kResultScore, true, "{score}"}},
-         .watch = {kRevivePopup, kResult},
-         .ads = {{"rewarded", {{"fillRate", 1.0}, {"latency", 0.5}, {"countdown", 1}}}}},
+         .watch = {kRevivePopup, kResult, kInterstitial},
+         .ads = {{"rewarded", {{"fillRate", 1.0}, {"latency", 0.5}, {"countdown", 1}}},
+                 {"interstitial", {{"fillRate", 1.0}, {"latency", 0.5}, {"countdown", 1}}}}},
         // The result in the player's language: the score, the cat it earns with its words, the
         // new-cat marker; then the collection shows that score as the best.
         {.name = "TheResultAndTheBestScoreInJapanese",
          .script = QuickPlay(3) + std::vector<Ev>{Click(44, kCollection), Click(46, kCollectionClose)},
          .seconds = 48, .stage = "MainUI", .plays = 1,
          .check = [](const Outcome& o) {
-             EXPECT_GT(o.Progress("MaxScore"), -1);
              EXPECT_EQ(o.Progress("MaxScore"), o.seen.at(kResultClose + " > " + kResultScore).score);
              EXPECT_EQ(o.Landed(kCollectionClose), 1);
          },
@@ -613,10 +627,9 @@ const std::vector<Flow>& Flows() {
                    {kCollectionClose, kBest, true, "{best}"}},
          .againScript = {Click(3, kCollection), Click(5, kCollectionClose)},
          .againLooks = {{kCollectionClose, kBest, true, "{best}"}}},
-        {.name = "TheResultInTraditionalChinese", .script = QuickPlay(3), .seconds = 42, .stage = "MainUI", .plays = 1,
-         .check = [](const Outcome&) {}, .here = true, .lang = "ZH_TW",
-         .looks = {{kResultClose, kResultScore, true, "{score}"}, {kResultClose, kResultCatName, true, "{catName}"},
-                   {kResultClose, kResultCatInfo, true, "{catInfo}"}}},
+        ResultIn("TheResultInTraditionalChinese", "ZH_TW"),
+        ResultIn("TheResultInSimplifiedChinese", "ZH_CH"),
+        ResultIn("TheResultInEnglish", "EN"),
         // The rate prompt follows the stored play count: of the 6th, 7th and 8th play only the 7th.
         {.name = "RatePromptAtTheSeventhPlayOnly", .script = QuickPlay(3) + QuickPlay(43) + QuickPlay(83),
          .seconds = 124, .stage = "MainUI", .plays = 8,

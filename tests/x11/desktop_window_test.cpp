@@ -1,6 +1,7 @@
 // The game's window as a desktop shows it: its name and icon, a portrait size that fits the
-// display, the place and size it was left at when it starts again, and F11 in and out of full
-// screen (in process: a bare X server has no window manager to carry a full-screen request out).
+// display, the place and size it was left at when it starts again, F11 in and out of full
+// screen (in process: a bare X server has no window manager to carry a full-screen request out),
+// and a hidden window's game saving.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +10,10 @@
 
 #include <SDL.h>
 
+#include "app/FrameServices.h"
+#include "engine/core/Engine.h"
+#include "engine/device/Device.h"
+#include "engine/device/PreferenceStore.h"
 #include "engine/platform/SdlPlatform.h"
 #include "x11/X11Session.h"
 
@@ -72,6 +77,8 @@ TEST(DesktopWindow, NamedWithItsIconFittedAndRemembered) {
 
         const std::string xprop = FindProgram("xprop");
         if (!xprop.empty()) {
+            const std::string name = Capture({xprop, "-id", window, "_NET_WM_NAME"}, {x.Env()});
+            EXPECT_NE(name.find("= \"Sudsy\""), std::string::npos) << name;
             const std::string icon = Capture({xprop, "-id", window, "_NET_WM_ICON"}, {x.Env()});
             EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << "no 128 px icon: " << icon.substr(0, 200);
             // The .desktop file's StartupWMClass: how a desktop ties the window to its menu entry.
@@ -141,6 +148,14 @@ TEST(DesktopWindow, F11GoesFullScreenAndBackWithoutTheGameSeeingIt) {
     platform->Translate(f11, out);
     EXPECT_FALSE(platform->FullScreen());
     EXPECT_FALSE(SDL_GetWindowFlags(platform->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in the window at the size and place it had, and that is what the next start opens at
+    // (not the display's size, which the window held while full screen).
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform->Window(), &w, &h);
+    EXPECT_EQ(w, 450);
+    EXPECT_EQ(h, 800);
+    EXPECT_EQ(platform->NormalGeometry(), (engine::WindowGeometry{200, 40, 450, 800}))
+        << "the size to remember after full screen and back";
     platform.reset();
     ::unsetenv("DISPLAY");
 }
@@ -174,6 +189,53 @@ TEST(DesktopWindow, MinimisedTheGameGetsNoTimeAndTheTimeAwayIsNotCounted) {
     EXPECT_LT(back, 0.09) << "the first frame back counts the time away";
     platform.reset();
     ::unsetenv("DISPLAY");
+}
+
+// The first save slot of the folder as stored now ("" when there is none), read while the game
+// may still run on it.
+std::string StoredSlot(const std::filesystem::path& data) {
+    engine::Engine reader({1});
+    reader.Service<engine::Device>().SetDataFolder(data);
+    sudsy::app::InstallPersistentServices(reader);
+    engine::PreferenceStore* prefs = reader.TryService<engine::PreferenceStore>();
+    return prefs ? prefs->GetString("GameSave1") : std::string();
+}
+
+// Minimising is the window manager hiding the window; a bare X server has none, so the test
+// unmaps the window itself, as one does. The game, still running, saves the player's record.
+TEST(DesktopWindow, HiddenTheRunningGameSaves) {
+    if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb x(720, 1280);
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    XDo xdo(x.Env());
+    ASSERT_TRUE(xdo.Available()) << "xdotool is missing";
+    TempDir dir("hidden");
+    const auto data = dir.path / "data";
+    Child game = Child::Spawn({SUDSY_EXECUTABLE, "--lang", "en", "--data-dir", data.string()},
+                              {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                               "XDG_CACHE_HOME=" + (dir.path / "cache").string()},
+                              -1, (dir.path / "stderr.txt").string());
+    const std::string window = xdo.FindWindow("Sudsy", 10000ms);
+    ASSERT_FALSE(window.empty()) << "no window named Sudsy appeared";
+    ASSERT_EQ(StoredSlot(data), "") << "a fresh folder holds no record before the game saves one";
+
+    // Until the game has read the folder it may not write it, so a hide that comes too early
+    // saves nothing: shown again and hidden again until a record is there.
+    std::string slot;
+    for (const auto end = std::chrono::steady_clock::now() + 40s; slot.empty() && std::chrono::steady_clock::now() < end;) {
+        xdo.Run({"windowunmap", "--sync", window});
+        for (const auto look = std::chrono::steady_clock::now() + 2s; slot.empty() && std::chrono::steady_clock::now() < look;) {
+            slot = StoredSlot(data);
+            if (slot.empty()) std::this_thread::sleep_for(100ms);
+        }
+        if (slot.empty()) xdo.Run({"windowmap", "--sync", window});
+    }
+    EXPECT_NE(slot.find("CloseAppTime"), std::string::npos) << "hiding the window saved no record: " << slot.substr(0, 200);
+    EXPECT_TRUE(game.Running()) << "the game ended instead of waiting hidden";
+
+    xdo.Run({"windowmap", "--sync", window});
+    ::kill(game.Pid(), SIGTERM);
+    EXPECT_EQ(game.Wait(15000ms).value_or(-1), 0);
 }
 
 }  // namespace

@@ -195,6 +195,12 @@ void SdlPlatform::SetFullScreen(bool on) {
         return;
     }
     fullScreen_ = on;
+    // Back to the window's own size and place: SDL keeps the display's size where no window
+    // manager restores the window, and that size would then be remembered for the next start.
+    if (!on && normal_.width > 0 && normal_.height > 0) {
+        SDL_SetWindowSize(window_, normal_.width, normal_.height);
+        SDL_SetWindowPosition(window_, normal_.x, normal_.y);
+    }
 }
 
 void SdlPlatform::SetScreenSize(Vec2 size) {

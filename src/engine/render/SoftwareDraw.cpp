@@ -42,6 +42,7 @@ inline uint32_t OverTinted(Rgba s, uint32_t d) {
 }
 
 constexpr int kFraction = 16;  // texel coordinates in 1/65536ths
+constexpr size_t kPackedTexels = 128 * 1024;  // 512 KiB: a particle's or a bubble's source
 
 int64_t FloorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -379,8 +380,17 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
 
     const bool tinted = tint != std::array<uint8_t, 4>{255, 255, 255, 255};
     const Op op = blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write);
-    const uint32_t* texels = texture.Pixels().data();
-    const size_t texWidth = static_cast<size_t>(texture.Width());
+    // A turned quad walks its source across rows that lie a whole atlas row apart (a memory page
+    // or more): a small source is first copied into packed rows, which stay in the caches.
+    const uint32_t* texels = texture.Pixels().data() + static_cast<size_t>(src[1]) * texture.Width() + src[0];
+    size_t texWidth = static_cast<size_t>(texture.Width());
+    static uint32_t packed[kPackedTexels];  // drawing runs on the engine thread alone
+    if (static_cast<size_t>(sw) * static_cast<size_t>(sh) <= kPackedTexels) {
+        for (int row = 0; row < sh; ++row)
+            std::copy_n(texels + static_cast<size_t>(row) * texWidth, sw, packed + static_cast<size_t>(row) * sw);
+        texels = packed;
+        texWidth = static_cast<size_t>(sw);
+    }
     constexpr int kRun = 256;
     uint32_t gathered[kRun];
     for (int y = y0; y < y1; ++y) {
@@ -400,8 +410,7 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
         for (int x = x0; x < x1;) {
             const int n = std::min(kRun, x1 - x);
             for (int k = 0; k < n; ++k, s += stepS, t += stepT)
-                gathered[k] = texels[static_cast<size_t>(src[1] + static_cast<int>(t >> kFraction)) * texWidth + src[0] +
-                                     static_cast<int>(s >> kFraction)];
+                gathered[k] = texels[static_cast<size_t>(t >> kFraction) * texWidth + static_cast<size_t>(s >> kFraction)];
             switch (op) {
                 case Op::Write: Row<Op::Write>(gathered, out + x, n, tint); break;
                 case Op::WriteTinted: Row<Op::WriteTinted>(gathered, out + x, n, tint); break;
