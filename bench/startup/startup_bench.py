@@ -11,8 +11,8 @@ started, in one run:
   headless   --headless, no window (the floor has no headless form: the ratio is to its window)
 
 Each mode runs on a cold cache (an empty cache folder: every SVG is rasterised) and a warm one
-(the second start on one folder). Peak RSS is of a run that stops a few frames after the main
-screen is ready. Every game run gets its own temporary --data-dir and XDG_CACHE_HOME, removed
+(the second start on one folder). Peak RSS is of a run that goes on a little after the main screen
+is ready (60 frames headless, 2 s windowed). Every game run gets its own temporary --data-dir and XDG_CACHE_HOME, removed
 afterwards.
 
   bench/startup/startup_bench.py --sudsy build-rel/sudsy --floor build-rel/bench/sudsy_floor --runs 5
@@ -29,31 +29,54 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from window_bench import start_display, timed  # noqa: E402
+from window_bench import start_display  # noqa: E402
 
 READY = re.compile(r"Main screen ready at ([0-9.]+) s on the monotonic clock")
+FIRST = re.compile(r"first frame presented at ([0-9.]+) s on the monotonic clock")
+
+
+def timed(cmd, env):
+    """Runs cmd to its end: wall s, CPU s (all threads), peak RSS MiB, standard output, launch time."""
+    t0 = time.monotonic()
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    out = proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - t0
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"startup_bench: {' '.join(cmd)} exited with {code}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, out, t0
+
+
+def floor_run(floor, env):
+    """Peak RSS MiB and seconds from launch to the floor's first presented frame."""
+    _, _, rss, out, t0 = timed([floor, "1"], env)
+    m = FIRST.search(out)
+    if not m:
+        sys.exit("startup_bench: the floor did not say when its first frame was presented")
+    return rss, float(m.group(1)) - t0
 
 
 class Game:
     def __init__(self, binary, env):
         self.binary, self.env = binary, env
 
-    def run(self, cache, headless, frames):
+    def run(self, cache, headless, length):
         """Wall s, CPU s, peak RSS MiB, seconds from launch to the main screen, the log text."""
         data = tempfile.mkdtemp(prefix="sudsy-startup-data-")
         try:
             env = dict(self.env, XDG_CACHE_HOME=cache)
             log = os.path.join(data, "run.log")
-            cmd = [self.binary, "--data-dir", data, "--frames", str(frames), "--log", log, "--profile-startup"]
-            if headless:
-                cmd.append("--headless")
-            t0 = time.monotonic()
-            wall, cpu, rss, _ = timed(cmd, env, log)
+            # Headless frames are a virtual 1/60 s; a window's loading frames are not paced, so
+            # its run is as long in real time.
+            cmd = [self.binary, "--data-dir", data, "--log", log, "--profile-startup"]
+            cmd += ["--headless", "--frames", str(length[0])] if headless else ["--seconds", str(length[1])]
+            wall, cpu, rss, _, t0 = timed(cmd, env)
             with open(log, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             m = READY.search(text)
             if not m:
-                sys.exit(f"startup_bench: the main screen never became ready in {frames} frames: {' '.join(cmd)}")
+                sys.exit(f"startup_bench: the main screen never became ready: {' '.join(cmd)}")
             return wall, cpu, rss, float(m.group(1)) - t0, text
         finally:
             shutil.rmtree(data, ignore_errors=True)
@@ -64,7 +87,8 @@ def main():
     ap.add_argument("--sudsy", required=True)
     ap.add_argument("--floor", required=True)
     ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--frames", type=int, default=60, help="frames each game run lasts (enough to reach the main screen)")
+    ap.add_argument("--frames", type=int, default=60, help="frames of each headless game run (enough to reach the main screen)")
+    ap.add_argument("--seconds", type=float, default=2.0, help="seconds of each windowed game run")
     ap.add_argument("--profile", action="store_true", help="print the start-up profile of one warm windowed start")
     args = ap.parse_args()
 
@@ -85,21 +109,21 @@ def main():
     try:
         game = Game(args.sudsy, env)
         warm = cache()
-        game.run(warm, False, args.frames)  # fills the warm cache, and warms the machine up
-        timed([args.floor, "1"], env)
+        game.run(warm, False, (args.frames, args.seconds))  # fills the warm cache, and warms the machine up
+        floor_run(args.floor, env)
         for _ in range(args.runs):
-            rows["w_cold"].append(game.run(cache(), False, args.frames)[3])
-            w = game.run(warm, False, args.frames)
+            rows["w_cold"].append(game.run(cache(), False, (args.frames, args.seconds))[3])
+            w = game.run(warm, False, (args.frames, args.seconds))
             rows["w_warm"].append(w[3])
             rows["w_rss"].append(w[2])
             rows["w_cpu"].append(w[1])
             profile = w[4]
-            rows["h_cold"].append(game.run(cache(), True, args.frames)[3])
-            h = game.run(warm, True, args.frames)
+            rows["h_cold"].append(game.run(cache(), True, (args.frames, args.seconds))[3])
+            h = game.run(warm, True, (args.frames, args.seconds))
             rows["h_warm"].append(h[3])
             rows["h_rss"].append(h[2])
             rows["h_cpu"].append(h[1])
-            _, _, frss, ffirst = timed([args.floor, "1"], env)
+            frss, ffirst = floor_run(args.floor, env)
             rows["f_first"].append(ffirst)
             rows["f_rss"].append(frss)
     finally:
@@ -109,7 +133,7 @@ def main():
             shutil.rmtree(c, ignore_errors=True)
 
     m = {k: statistics.median(v) for k, v in rows.items()}
-    print(f"{args.runs} runs each, medians; display {display} 1200x2100 (Xvfb); game runs of {args.frames} frames")
+    print(f"{args.runs} runs each, medians; display {display} 1200x2100 (Xvfb); game runs of {args.frames} frames headless, {args.seconds} s windowed")
     print(f"{'figure':<44}{'sudsy':>12}{'floor':>12}{'ratio':>8}")
 
     def row(name, g, f, unit):

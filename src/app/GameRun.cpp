@@ -18,6 +18,8 @@ namespace sudsy::app {
 
 namespace {
 
+constexpr double kUnpacedStartSeconds = 5;
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
@@ -32,6 +34,9 @@ void StartGame(engine::Engine& engine) {
     engine.Service<engine::AssetStore>().InitializeNow();
     engine::StartupProfile::Mark("components registered, catalog read");
     engine::UseContentScenes(engine);
+    // The loading screen's frames are not paced; the game root ends that when its main screen
+    // is ready, and a start-up that takes longer than this ends it anyway.
+    engine.time().UnpaceUntil(engine.time().RealTime() + kUnpacedStartSeconds);
     engine.scenes().LoadSceneAsync(0);  // runs on by itself
 }
 

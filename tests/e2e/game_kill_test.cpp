@@ -1,7 +1,8 @@
 // The game killed outright (SIGKILL) at random moments of autoplayed runs that save now and then
 // (the application is hidden and shown again, as a phone does). After every kill a plain start on
 // the same data must read a complete record, with no fault, holding at least the play count of
-// the newest record the slots held while the killed run was alive.
+// the newest record the slots held while the killed run was alive. SUDSY_KILLS sets how many kills
+// (30 by default) for a longer hunt by hand.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -50,8 +52,14 @@ int64_t SavedPlays(const fs::path& prefs, bool* complete = nullptr) {
     return best;
 }
 
+int KillCount() {
+    const char* asked = std::getenv("SUDSY_KILLS");
+    const int n = asked ? std::atoi(asked) : 0;
+    return n > 0 ? n : 30;
+}
+
 TEST(GameKill, EveryStartAfterAKillLoadsACompleteRecordAtLeastAsNewAsTheLastSave) {
-    constexpr int kKills = 30;
+    const int kKills = KillCount();
     e2e::TempDir dir("game_kill");
     const fs::path data = dir.path / "data", prefs = data / "prefs.sqlite3";
     // Hidden and shown every few seconds of game time: each hiding saves.

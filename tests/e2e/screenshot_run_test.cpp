@@ -56,7 +56,8 @@ TEST(ScreenshotRun, AShotAfterTheEndOfTheRunIsReportedNotSilentlyDropped) {
 TEST(WindowRun, TheWindowedLoopRunsItsFramesAndStops) {
     TempDir dir("window");
     // SDL's off-screen video driver gives a real window without a display.
-    const auto r = RunSudsy({"--frames", "20", "--screenshot", "0.1:w.png"}, dir.path);
+    // Paced at 60: the loading screen's own frames come faster, and 20 of them may not reach 0.1 s.
+    const auto r = RunSudsy({"--frames", "20", "--fps", "60", "--screenshot", "0.1:w.png"}, dir.path);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");  // the summary belongs to headless runs
     EXPECT_GT(ReadPngSize(dir.path / "w.png").height, 0u);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/platform/Platform.h"
 #include "engine/task/Task.h"
 #include "support/EngineFixture.h"
 
@@ -46,6 +47,37 @@ TEST_F(FrameTest, OneFrameRunsItsPhasesInOrder) {
                                                "frame", "timer",  "posted",    "tweens",     "animators",
                                                "render", "capture", "present"};
     EXPECT_EQ(order, expected);
+}
+
+// A window's clock that says what pace each frame asked it for.
+struct PaceProbe final : Platform {
+    std::vector<int> asked;
+    bool IsHeadless() const override { return false; }
+    double AdvanceClock(int targetFrameRate) override {
+        asked.push_back(targetFrameRate);
+        return 0.1;
+    }
+    void PollEvents(std::vector<PlatformEvent>&) override {}
+    Vec2 ScreenSize() const override { return {1080, 1920}; }
+};
+
+// The loading screen's frames are not held to the frame rate until the limit (or until told);
+// the target frame rate set meanwhile holds from then on.
+TEST_F(FrameTest, FramesAreUnpacedUntilTheirLimitThenKeepTheTargetRate) {
+    auto probe = std::make_unique<PaceProbe>();
+    PaceProbe& clock = *probe;
+    E().SetPlatform(std::move(probe));
+    E().time().UnpaceUntil(0.25);
+    E().time().SetTargetFrameRate(30);
+    Frames(5);  // real time 0.1 a frame: 0, 0.1, 0.2 are before the limit
+    constexpr int kFast = Time::kUnpacedFrameRate;
+    EXPECT_EQ(clock.asked, (std::vector<int>{kFast, kFast, kFast, 30, 30}));
+    E().time().UnpaceUntil(E().time().RealTime() + 10);
+    Frames(1);
+    E().time().UnpaceUntil(0);
+    Frames(1);
+    EXPECT_EQ(clock.asked.back(), 30);
+    EXPECT_EQ(clock.asked[clock.asked.size() - 2], kFast);
 }
 
 TEST_F(FrameTest, SixHundredHeadlessFramesAreTenSecondsAndFiveHundredFixedSteps) {

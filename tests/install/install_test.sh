@@ -42,4 +42,24 @@ grep -q '"errors":0,' <<<"$summary" || { cat "$tmp/stderr.log"; fail "the instal
 [[ -d "$tmp/xdg/sudsy" ]] && [[ -n "$(ls -A "$tmp/xdg/sudsy")" ]] || fail "nothing was kept in \$XDG_DATA_HOME/sudsy"
 [[ -z "$(ls -A "$tmp/elsewhere")" ]] || fail "the game wrote into the folder it was started from: $(ls -A "$tmp/elsewhere")"
 [[ ! -e "$tmp/home/.local/share/sudsy" ]] || fail "the game used ~/.local/share although XDG_DATA_HOME was set"
+
+# The README's removal, run as written after scripts/install into ~/.local of a temporary home and
+# one run of the game, leaves nothing of the game behind but the player's data.
+home="$tmp/user"
+mkdir -p "$home"
+HOME="$home" "$src/scripts/install" --build "$build" >"$tmp/install-home.log" 2>&1 ||
+  { cat "$tmp/install-home.log"; fail "scripts/install into ~/.local failed"; }
+[[ -x "$home/.local/bin/sudsy" ]] || fail "scripts/install did not install into ~/.local"
+(cd "$tmp/elsewhere" && env -u SUDSY_CONTENT -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" \
+   "$home/.local/bin/sudsy" --headless --seconds 1 --data-dir "$home/.local/share/sudsy" >/dev/null 2>&1) ||
+  fail "the game installed into ~/.local did not run"
+[[ -d "$home/.cache/sudsy" ]] || fail "the run kept no drawn art in ~/.cache/sudsy"
+removal="$(awk '/To remove it/ { want = 1 } want && /^```$/ { if (open) exit; open = 1; next } open' "$src/README.md")"
+[[ -n "$removal" ]] || fail "the README has no removal commands"
+(cd "$tmp/elsewhere" && env -u XDG_CACHE_HOME HOME="$home" bash -euo pipefail -c "$removal") ||
+  fail "the README's removal failed"
+[[ ! -e "$home/.local/share/sudsy/content" ]] || fail "the README's removal left the content"
+left="$(find "$home" -type f ! -path "$home/.local/share/sudsy/*" ! -name mimeinfo.cache)"
+[[ -z "$left" ]] || fail "the README's removal left: $left"
+[[ -f "$home/.local/share/sudsy/prefs.sqlite3" ]] || fail "the README's removal took the player's data"
 echo "install: ok"

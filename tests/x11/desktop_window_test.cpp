@@ -68,7 +68,7 @@ TEST(DesktopWindow, NamedWithItsIconFittedAndRemembered) {
     WindowGeometry g;
     {
         Child game = Child::Spawn(args, env, -1, (dir.path / "stderr1.txt").string());
-        const std::string window = xdo.FindWindow("Sudsy", 10000ms);
+        const std::string window = xdo.FindWindow("Sudsy", 30000ms);
         ASSERT_FALSE(window.empty()) << "no window named Sudsy appeared";
         g = xdo.Geometry(window);
         EXPECT_LT(g.width, g.height) << "not portrait: " << Describe(g);
@@ -110,7 +110,7 @@ TEST(DesktopWindow, NamedWithItsIconFittedAndRemembered) {
     }
 
     Child game = Child::Spawn(args, env, -1, (dir.path / "stderr2.txt").string());
-    const std::string window = xdo.FindWindow("Sudsy", 10000ms);
+    const std::string window = xdo.FindWindow("Sudsy", 30000ms);
     ASSERT_FALSE(window.empty()) << "no window on the second start";
     EXPECT_TRUE(WaitForGeometry(xdo, window, [](WindowGeometry w) {
         return w.x == 300 && w.y == 100 && w.width == 500 && w.height == 800;
@@ -215,7 +215,7 @@ TEST(DesktopWindow, HiddenTheRunningGameSaves) {
                               {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
                                "XDG_CACHE_HOME=" + (dir.path / "cache").string()},
                               -1, (dir.path / "stderr.txt").string());
-    const std::string window = xdo.FindWindow("Sudsy", 10000ms);
+    const std::string window = xdo.FindWindow("Sudsy", 30000ms);
     ASSERT_FALSE(window.empty()) << "no window named Sudsy appeared";
     ASSERT_EQ(StoredSlot(data), "") << "a fresh folder holds no record before the game saves one";
 

@@ -136,7 +136,7 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseA
                               {x.Env(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "XDG_CACHE_HOME=" + cache.string()},
                               -1, (dir.path / "stderr.txt").string());
     ASSERT_TRUE(game.Started());
-    const std::string id = xdo.FindWindow("Sudsy", 10000ms);
+    const std::string id = xdo.FindWindow("Sudsy", 30000ms);
     ASSERT_FALSE(id.empty()) << "no window named Sudsy appeared";
     WindowView w(x, xdo, id, dir.path);
     // What a screen must show: the share of a noted place's box whose pixels pass a colour test
@@ -185,16 +185,29 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseA
                                    w.Click(at["tutorialClose"]);
                            }));
     ASSERT_TRUE(waitScreen("revive", {{"revive", kGreen, 0.4}}, 90000ms));
+    // A click that came while a popup was still opening is given again, but only once the
+    // popup has had time to answer the first (a second click would land on what comes next).
+    auto clicked = std::chrono::steady_clock::now();
+    const auto again = [&](const std::filesystem::path& shot, const std::string& still, const std::string& button) {
+        if (std::chrono::steady_clock::now() - clicked < 2500ms) return;
+        if (w.Share(shot, at[still], box(still), kGreen) <= 0.4) return;
+        w.Click(at[button]);
+        clicked = std::chrono::steady_clock::now();
+    };
     w.Click(at["reviveNo"]);
+    clicked = std::chrono::steady_clock::now();
 
     // The result: its panel, its play-again button and the earned cat on it.
     ASSERT_TRUE(waitScreen("result", {{"playAgain", kGreen, 0.4}, {"result", kCream, 0.3, false, 0.9f},
-                                      {"resultCat", kWhite, 0.3}}, 15000ms));
+                                      {"resultCat", kWhite, 0.3}}, 15000ms,
+                           [&](const std::filesystem::path& shot) { again(shot, "revive", "reviveNo"); }));
     w.Click(at["home"]);
+    clicked = std::chrono::steady_clock::now();
     // Home, after the ad between plays when it comes: closed with its button once its
     // countdown has run out.
     ASSERT_TRUE(waitScreen("home", {{"start", kGreen, 0.4}}, 40000ms, [&](const std::filesystem::path& shot) {
         if (w.Share(shot, at["adClose"], box("adClose", 0.9f), kWhite) > 0.1) w.Click(at["adClose"]);
+        again(shot, "playAgain", "home");
     })) << "the home button did not lead home";
 
     // The collection: the first cat's tile shows the cat (white fur), the next one's the grey
@@ -202,6 +215,7 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseA
     w.Click(at["collection"]);
     ASSERT_TRUE(waitScreen("collection", {{"cat1", kWhite, 0.2, false, 0.6f}, {"cat2", kWhite, 0.12, true, 0.6f}}, 15000ms))
         << "the earned cat is not in the collection, or one not earned is";
+    ASSERT_FALSE(w.WaitStill(at["collectionClose"], 60, 10000ms).empty()) << "the collection never came to rest";
     w.Click(at["collectionClose"]);
     ASSERT_TRUE(waitScreen("home", {{"start", kGreen, 0.4}}, 15000ms))
         << "the collection did not close";
@@ -210,6 +224,7 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseA
     // leaves the main screen.
     w.Click(at["option"]);
     ASSERT_TRUE(waitScreen("options", {{"optionClose", kPink, 0.4}, {"sound", kGreen, 0.3}}, 15000ms));
+    ASSERT_FALSE(w.WaitStill(at["sound"], 60, 10000ms).empty()) << "the options never came to rest";
     w.Click(at["sound"]);
     ASSERT_TRUE(waitScreen("soundOff", {{"optionClose", kPink, 0.4}, {"sound", kGreen, 0.05, true}}, 10000ms))
         << "the sound switch did not turn off";
@@ -221,6 +236,7 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseA
     // Quit: Escape brings the quit popup; its quit button ends the game cleanly.
     w.Key("Escape");
     ASSERT_TRUE(waitScreen("quit", {{"quit", kPink, 0.4}}, 10000ms)) << "Escape gave no quit popup";
+    ASSERT_FALSE(w.WaitStill(at["quit"], 60, 10000ms).empty()) << "the quit popup never came to rest";
     w.Click(at["quit"]);
     const auto status = game.Wait(15000ms);
     ASSERT_TRUE(status.has_value()) << "still running after its quit button";

@@ -90,7 +90,19 @@ std::vector<std::string> StartupProfile::Report() {
     lines.push_back("Start-up profile: work by kind, seconds summed over every thread (times done)");
     std::vector<std::pair<std::string, Work>> work(g_work.begin(), g_work.end());
     std::stable_sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
-    for (const auto& [name, w] : work) lines.push_back(fmt::format("  {:8.4f}  {} ({})", w.seconds, name, w.count));
+    // The many small pieces (a short clip, a small template) as one line.
+    constexpr double kSmall = 0.0005;
+    Work small;
+    for (const auto& [name, w] : work) {
+        if (w.seconds >= kSmall) {
+            lines.push_back(fmt::format("  {:8.4f}  {} ({})", w.seconds, name, w.count));
+        } else {
+            small.seconds += w.seconds;
+            small.count += w.count;
+        }
+    }
+    if (small.count > 0)
+        lines.push_back(fmt::format("  {:8.4f}  pieces of under {} ms each ({})", small.seconds, kSmall * 1000, small.count));
     rusage use{};
     if (getrusage(RUSAGE_SELF, &use) == 0)
         lines.push_back(fmt::format("Start-up profile: CPU {:.3f} s user, {:.3f} s system; peak RSS {:.1f} MiB; {} minor page faults",

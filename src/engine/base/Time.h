@@ -25,6 +25,16 @@ public:
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // Until real time reaches `realTime`, frames are held to kUnpacedFrameRate instead of the
+    // target frame rate (--fps and the display's vertical sync still hold): while the loading
+    // screen shows, each start-up step is one frame, and none of them needs to wait a sixtieth
+    // of a second for the next. Not uncapped, so the asset workers keep the processor; and
+    // limited in time, so a loading screen that never ends goes back to the target rate.
+    static constexpr int kUnpacedFrameRate = 500;
+    void UnpaceUntil(double realTime) { unpacedUntil_ = realTime; }
+    bool Unpaced() const { return realTime_ < unpacedUntil_; }
+    // The rate the platform paces this frame to.
+    int PacedFrameRate() const { return Unpaced() ? kUnpacedFrameRate : targetFrameRate_; }
     // Game time never advances more than this in one frame, so a stall does not burst fixed steps.
     double MaximumDeltaTime() const { return maximumDeltaTime_; }
 
@@ -50,6 +60,7 @@ private:
     std::atomic<int64_t> frameCount_{-1};
     float timeScale_ = 1;
     int targetFrameRate_ = 60;
+    double unpacedUntil_ = 0;
     bool inFixedStep_ = false;
 };
 

@@ -120,11 +120,20 @@ void Engine::HandlePlatformEvent(const PlatformEvent& e) {
 }
 
 void Engine::RunFrame() {
-    if (StartupProfile::Enabled()) StartupProfile::Mark(fmt::format("frame {} begins", time_.FrameCount() + 1));
+    // A start-up frame long enough to matter is named in the profile's timeline.
+    struct LongFrameMark {
+        const Time& time;
+        const double start = StartupProfile::Enabled() ? StartupProfile::Now() : 0;
+        ~LongFrameMark() {
+            if (!StartupProfile::Enabled()) return;
+            const double seconds = StartupProfile::Now() - start;
+            if (seconds >= 0.004) StartupProfile::Mark(fmt::format("frame {} ends, {:.1f} ms", time.FrameCount(), seconds * 1000));
+        }
+    } mark{time_};
     StartupProfile::Scope profiled("main thread: frame, game and engine work");
     {
         StartupProfile::Scope waiting("main thread: frame pacing (waiting for the next frame)");
-        time_.BeginFrame(platform_->AdvanceClock(time_.TargetFrameRate()));
+        time_.BeginFrame(platform_->AdvanceClock(time_.PacedFrameRate()));
     }
     input_.BeginFrame();
     events_.clear();

@@ -257,7 +257,7 @@ void RenderDevice::PurgeTextures() {
             ++it;
         }
     }
-    std::erase_if(stretchRequests_, [this](const auto& r) { return r.second + 2 < frame_; });
+    std::erase_if(stretchRequests_, [this](const StretchRequest& r) { return r.frame + 2 < frame_; });
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         if (it->second.texture.expired()) {
             SDL_DestroyTexture(it->second.handle);
@@ -287,12 +287,20 @@ SDL_Texture* RenderDevice::Prepared(const std::shared_ptr<Texture>& texture, con
     // popup, a fading label) is drawn the slow way.
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     if (preparedBytes_ + bytes > preparedBudget_) return nullptr;
-    auto [seen, fresh] = stretchRequests_.try_emplace(key, frame_);
-    if (fresh || seen->second + 1 < frame_) {
-        seen->second = frame_;
+    StretchRequest* seen = nullptr;
+    StretchRequest* stale = nullptr;
+    for (StretchRequest& r : stretchRequests_) {
+        if (r.key == key) seen = &r;
+        else if (r.frame + 2 < frame_) stale = &r;
+    }
+    if (!seen || seen->frame + 1 < frame_) {
+        // First seen (or not in the last frame): a copy only if it is asked for again next frame.
+        if (seen) seen->frame = frame_;
+        else if (stale) *stale = {key, frame_};
+        else stretchRequests_.push_back({key, frame_});
         return nullptr;
     }
-    stretchRequests_.erase(seen);
+    seen->frame = -1000;  // a free slot from now on
     SDL_Surface* region = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* handle = nullptr;

@@ -202,7 +202,13 @@ private:
     size_t preparedBudget_ = kDefaultPreparedBudget;
     size_t preparedBytes_ = 0;
     std::unordered_map<StretchKey, StretchCopy, StretchHash> stretched_;
-    std::unordered_map<StretchKey, int64_t, StretchHash> stretchRequests_;
+    // Stretched draws seen in the last frames and when: a few, searched in place, their slots
+    // reused once stale, so draws whose size changes every frame allocate nothing.
+    struct StretchRequest {
+        StretchKey key;
+        int64_t frame;
+    };
+    std::vector<StretchRequest> stretchRequests_;
     struct Upload_ {
         std::weak_ptr<Texture> texture;
         SDL_Texture* handle = nullptr;

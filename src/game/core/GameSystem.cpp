@@ -74,6 +74,8 @@ engine::Task<void> GameSystem::StartUp() {
     engine::StartupProfile::Mark("game root initialised");
     co_await engine::NextFrame{};
     NotifyEnd();
+    // The main screen is interactive: frames keep the frame rate's pace from here on.
+    engine::Engine::Current().time().UnpaceUntil(0);
     ReportStartupProfile();
 }
 
