@@ -48,7 +48,8 @@ TEST(CommandLine, NothingGivenIsTheWindowedGameWithDefaults) {
     EXPECT_FALSE(r.options.network.has_value());
     EXPECT_EQ(r.options.seed, 0u);
     EXPECT_FALSE(r.options.adsProduction.has_value());
-    EXPECT_FALSE(sudsy::app::DefaultAdsProduction()) << "tests run a development build: test ads by default";
+    // Only a Release build is what players get, so only it defaults to the production ad units.
+    EXPECT_EQ(sudsy::app::DefaultAdsProduction(), SUDSY_TESTS_RELEASE_BUILD == 1);
 }
 
 TEST(CommandLine, FrameRateFollowsTheDisplayUnlessGiven) {
