@@ -34,16 +34,6 @@ namespace x11test {
 inline const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
 constexpr float kRefW = 1080, kRefH = 1920;
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 // The game started headless (1080x1920) on `data`, for a test to walk through its screens and note
 // where things sit, in reference pixels: `at` holds centres, `size` the rectangles' sizes.
 class HeadlessGame {

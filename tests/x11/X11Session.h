@@ -22,6 +22,17 @@ extern char** environ;
 
 namespace x11test {
 
+// A folder of this test's own under the temporary directory, emptied at start, removed at the end.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
 using namespace std::chrono_literals;
 
 // The full path of a program on PATH, or empty.

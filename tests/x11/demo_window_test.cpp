@@ -50,16 +50,6 @@ engine::Vec2 ButtonCentre(const std::filesystem::path& content) {
     return centre;
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 TEST(RealDemo, ClicksAdvanceTheCounterAndEscapeQuits) {
     if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     const std::filesystem::path content = std::filesystem::path(SUDSY_SOURCE_DIR) / "content";

@@ -21,16 +21,6 @@ namespace {
 
 using namespace x11test;
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 bool WaitForGeometry(XDo& xdo, const std::string& window, const std::function<bool(WindowGeometry)>& test,
                      std::chrono::milliseconds limit, WindowGeometry& last) {
     const auto end = std::chrono::steady_clock::now() + limit;

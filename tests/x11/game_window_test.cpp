@@ -13,15 +13,6 @@ namespace {
 
 using namespace x11test;
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 class GameWindow {
 public:
     GameWindow(Xvfb& x, XDo& xdo, const std::string& window, std::filesystem::path shots)

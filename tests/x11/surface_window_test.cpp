@@ -21,16 +21,6 @@ namespace {
 
 using namespace x11test;
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 // Pixels of the window's area on the X screen that differ from its surface (-1: no picture).
 int DifferFromTheScreen(const std::string& displayEnv, const std::filesystem::path& file, SDL_Window* window) {
     if (!ScreenshotRoot(displayEnv, file)) return -1;

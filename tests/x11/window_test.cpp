@@ -11,15 +11,6 @@ namespace {
 
 using namespace x11test;
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& name) : path(std::filesystem::temp_directory_path() / ("sudsy_x11_" + std::to_string(::getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 TEST(RealWindow, OpensPortraitFittedToTheScreenAndEndsWhenAskedToQuit) {
     if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     Xvfb x(1280, 1024);

@@ -12,23 +12,6 @@
 
 namespace sudsy {
 
-int FramesPerSecond::GetUnscaledFPS() {
-    const float dt = engine::Engine::Current().time().UnscaledDeltaTime();
-    DeltaTime += (dt - DeltaTime) * 0.1f;
-    return DeltaTime > 0 ? static_cast<int>(1.0f / DeltaTime) : 0;
-}
-
-float FramesPerSecond::GetRealtimeFPS() {
-    ++frameCount;
-    passedTime += engine::Engine::Current().time().DeltaTime();
-    if (passedTime >= fpsByDeltatime) {
-        realtimeFPS = static_cast<float>(frameCount) / passedTime;
-        frameCount = 0;
-        passedTime = 0;
-    }
-    return realtimeFPS;
-}
-
 void Debugger::Awake() {
     if (!HasInstance()) SetInstance(this);
     // The label shows only when cheating is allowed, and then from the start.

@@ -7,6 +7,7 @@
 #include "engine/task/Disposable.h"
 #include "game/core/IUpdateMono.h"
 #include "game/core/SingletonMono.h"
+#include "game/util/FramesPerSecond.h"
 
 namespace engine {
 class Button;
@@ -14,20 +15,6 @@ class Text;
 }  // namespace engine
 
 namespace sudsy {
-
-// Frame-rate figures for the overlay.
-struct FramesPerSecond {
-    static inline float DeltaTime = 0;
-    static inline float fpsByDeltatime = 1.5f;
-    static inline float passedTime = 0;
-    static inline int frameCount = 0;
-    static inline float realtimeFPS = 0;
-
-    // Smoothed over the unscaled frame durations.
-    static int GetUnscaledFPS();
-    // Averaged over windows of fpsByDeltatime seconds of game time.
-    static float GetRealtimeFPS();
-};
 
 class Debugger final : public SingletonMono<Debugger>, public IUpdateMono {
 public:
