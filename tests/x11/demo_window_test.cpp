@@ -117,10 +117,15 @@ TEST(RealDemo, ClicksAdvanceTheCounterAndEscapeQuits) {
         std::this_thread::sleep_for(200ms);
     }
     EXPECT_GT(counterChanged(before, after), 20) << "the counter on the screen did not change";
-    // The first language line, well away from the button, stays as it was.
+    // The first language line, well away from the button, stays as it was. A redraw may round a
+    // level or two apart from the first frame (that frame scales the text the slow way; later ones
+    // from a kept scaled copy), so only a visible change counts.
     const int ly = g.y + static_cast<int>(place.offset.y + 124 * (kScreen.y / 1920) * place.scale);
     int outside = 0;
-    for (int x0 = bx - hw; x0 < bx + hw; ++x0) outside += before.At(x0, ly) != after.At(x0, ly);
+    for (int x0 = bx - hw; x0 < bx + hw; ++x0) {
+        const rendertest::Pixel p = before.At(x0, ly), q = after.At(x0, ly);
+        outside += std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8;
+    }
     EXPECT_EQ(outside, 0);
 
     xdo.Key(window, "Escape");
