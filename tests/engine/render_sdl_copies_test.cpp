@@ -66,6 +66,7 @@ void Frame(RenderDevice& device, const std::shared_ptr<Texture>& atlas, const st
 TEST(SdlCopies, OnlyTheRectanglesSdlDrawsAreCopiedAndOnlyWhileDrawn) {
     auto device = RenderDevice::CreateOffscreen(kSize, kSize);
     ASSERT_TRUE(device->IsValid());
+    device->SetIncremental(false);  // every draw issued every frame
     const auto atlas = Atlas();
     const std::vector<std::pair<PixelRect, Quad>> plain = {
         {{0, 0, 20, 20}, Upright(0, 0, 20, 20)},       // blended as it is
@@ -84,8 +85,10 @@ TEST(SdlCopies, OnlyTheRectanglesSdlDrawsAreCopiedAndOnlyWhileDrawn) {
     for (int f = 0; f < 10; ++f) Frame(*device, atlas, mirrored);
     EXPECT_EQ(device->SdlTextureBytes(), 16u * 8u * 4u) << "made once, kept while drawn";
 
-    // Unused for a while, it goes (the device looks every 120 frames).
-    for (int f = 0; f < RenderDevice::kIdleRegionFrames + 240; ++f) Frame(*device, atlas, plain);
+    // Unused for a while, it goes.
+    for (int f = 0; f < RenderDevice::kIdleRegionFrames; ++f) Frame(*device, atlas, plain);
+    EXPECT_EQ(device->SdlTextureBytes(), 16u * 8u * 4u) << "kept over a short pause";
+    for (int f = 0; f < 2; ++f) Frame(*device, atlas, plain);
     EXPECT_EQ(device->SdlTextureBytes(), 0u);
     Frame(*device, atlas, mirrored);
     EXPECT_EQ(device->SdlTextureBytes(), 16u * 8u * 4u) << "made again when drawn again";

@@ -104,8 +104,10 @@ public:
     // Bytes of SDL's copies of textures and of their rectangles alive now (not counting the
     // prepared stretched or tinted copies).
     size_t SdlTextureBytes() const { return sdlTextureBytes_; }
-    // Frames SDL's copy of a rectangle is kept after the last draw that used it.
-    static constexpr int64_t kIdleRegionFrames = 600;
+    // Frames SDL's copy of a rectangle is kept after the last draw that used it: long enough
+    // for a draw that pauses, short enough that a first frame's copies (a stretch before it is
+    // prepared) are not held for good.
+    static constexpr int64_t kIdleRegionFrames = 30;
 
 private:
     // The draw DrawQuad asks for, as the backend will issue it; false when it draws nothing.

@@ -62,6 +62,7 @@ void RenderDevice::Clear(Color color) {
     open_ = true;
     ++frame_;
     if (++framesSincePurge_ >= 120) PurgeTextures();
+    else if (!regions_.empty()) DropRegions(false);
 }
 
 void RenderDevice::DrawWhole() {
