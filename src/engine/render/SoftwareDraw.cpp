@@ -402,9 +402,9 @@ bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d)
     const PixelBox box = dst.Intersect(clip);
     const bool tinted = d.color != std::array<uint8_t, 4>{255, 255, 255, 255};
     if (dw == src[2] && dh == src[3]) {
-        // A plain copy is SDL's straight row copy from its own pixels, which is all memory
-        // speed: that one stays SDL's.
-        if (!d.blend && !tinted) return false;
+        // A plain copy too: SDL copies rows as they are only into a surface of its own pixel
+        // format, and into a window's surface without alpha it converts each pixel, several
+        // times slower than our swizzle.
         if (!box.Empty())
             CopyWith(d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write), target,
                      box, texture, src, dx, dy, nullptr, nullptr, d.color);
