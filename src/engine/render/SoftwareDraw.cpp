@@ -410,8 +410,8 @@ bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d)
                      box, texture, src, dx, dy, nullptr, nullptr, d.color);
         return true;
     }
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (!d.handle || SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(d.handle), &mode) != 0 ||
+    SDL_ScaleMode mode = d.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if ((d.handle && SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(d.handle), &mode) != 0) ||
         (mode != SDL_ScaleModeNearest && mode != SDL_ScaleModeLinear) || dw > 0xFFFF || dh > 0xFFFF ||
         src[2] > 0xFFFF || src[3] > 0xFFFF)
         return false;
