@@ -2,9 +2,11 @@
 // buttons are on the screen and the Escape key. Boot to the main screen, start a play, close the
 // tutorial, let the hand's strikes land until the soap runs out, decline the revive, see the
 // result with the earned cat, go home, find that cat in the collection, switch the sound off in
-// the options, and quit through the quit popup that Escape brings. Each screen is checked in a
-// screenshot by what must be where (colours sampled in the places the layout gives), and the
-// folder the window left is then read back: one play counted, the cat held, the sound off.
+// the options, open the quit popup with Escape and stay, then close the window the way the
+// window manager's close button does. Each screen is checked in a screenshot
+// by what must be where (colours sampled in the places the layout gives), and the folder the
+// window left is then read back: one play counted, the cat held, the sound off. (The quit
+// popup's own button is worked in the popups window test.)
 #include "engine/device/PreferenceStore.h"
 #include "game/data/PlayerDataSystem.h"
 #include "game/ui/ElementItem.h"
@@ -101,7 +103,10 @@ private:
         Escape();
         if (!Until([] { return UIStation::IsOpen(eUI::Quit); }, 300)) return void(error = "Escape gave no quit popup");
         Frames(40);
-        Note("quit", "UI/UIStation/PopupQuit/QuitGroup/Quit");
+        if (!Note("quit", "UI/UIStation/PopupQuit/QuitGroup/Quit") || !Note("stay", "UI/UIStation/PopupQuit/QuitGroup/Stay") ||
+            !Click("UI/UIStation/PopupQuit/QuitGroup/Stay"))
+            return;
+        if (!Until([] { return !UIStation::IsOpen(eUI::Quit); }, 300)) error = "the stay button left the quit popup open";
     }
 };
 
@@ -111,8 +116,9 @@ engine::Vec2 Inner(const std::map<std::string, engine::Vec2>& size, const std::s
     return it == size.end() ? engine::Vec2{40, 40} : engine::Vec2{it->second.x * part, it->second.y * part};
 }
 
-TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseAndEscape) {
+TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndCloseTheWindowWithTheMouseAndEscape) {
     if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!kHaveXlib) GTEST_SKIP() << "built without Xlib, which sends the window manager's close";
     if (FindProgram("convert").empty() || FindProgram("import").empty()) GTEST_SKIP() << "ImageMagick is not installed";
     TempDir dir("playthrough");
     const auto data = dir.path / "data";
@@ -233,13 +239,18 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseA
                            15000ms))
         << "the options did not close";
 
-    // Quit: Escape brings the quit popup; its quit button ends the game cleanly.
+    // Escape brings the quit popup; its stay button puts it away.
     w.Key("Escape");
     ASSERT_TRUE(waitScreen("quit", {{"quit", kPink, 0.4}}, 10000ms)) << "Escape gave no quit popup";
     ASSERT_FALSE(w.WaitStill(at["quit"], 60, 10000ms).empty()) << "the quit popup never came to rest";
-    w.Click(at["quit"]);
+    w.Click(at["stay"]);
+    ASSERT_TRUE(waitScreen("home", {{"start", kGreen, 0.4}, {"quit", kPink, 0.3, true}}, 10000ms))
+        << "the stay button did not put the quit popup away";
+
+    // The window's close button: the game saves and ends cleanly.
+    ASSERT_TRUE(AskWindowToClose(x.Display(), id)) << "the window does not take the window manager's close";
     const auto status = game.Wait(15000ms);
-    ASSERT_TRUE(status.has_value()) << "still running after its quit button";
+    ASSERT_TRUE(status.has_value()) << "still running after its window was closed";
     EXPECT_EQ(*status, 0);
 
     // What the window left: the stored slots hold the cat and the sound's setting, and a
