@@ -7,7 +7,6 @@
 // by what must be where (colours sampled in the places the layout gives), and the folder the
 // window left is then read back: one play counted, the cat held, the sound off. (The quit
 // popup's own button is worked in the popups window test.)
-#include "engine/device/PreferenceStore.h"
 #include "game/data/PlayerDataSystem.h"
 #include "game/ui/ElementItem.h"
 #include "game/ui/PopupItem.h"
@@ -256,17 +255,11 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndCloseTheWindowWit
     // What the window left: the stored slots hold the cat and the sound's setting, and a
     // headless start on the folder counts the play.
     {
-        engine::Engine next({1});
-        next.Service<engine::Device>().SetDataFolder(data);
-        app::InstallPersistentServices(next);
-        engine::PreferenceStore* prefs = next.TryService<engine::PreferenceStore>();
-        ASSERT_TRUE(prefs);
-        EXPECT_EQ(prefs->GetInt("IsMuteSound", -1), 1);
-        EXPECT_EQ(prefs->GetInt("IsMuteBGM", 0), 0) << "the music was not touched";
-        for (const char* slot : {"GameSave1", "GameSave2"}) {
-            EXPECT_TRUE(prefs->HasKey(slot)) << slot;
-            EXPECT_NE(prefs->GetString(slot).find("Cat01"), std::string::npos) << slot;
-        }
+        const LeftInFolder left(data);
+        ASSERT_TRUE(left.Prefs());
+        EXPECT_EQ(left.Prefs()->GetInt("IsMuteSound", -1), 1);
+        EXPECT_EQ(left.Prefs()->GetInt("IsMuteBGM", 0), 0) << "the music was not touched";
+        EXPECT_TRUE(left.SlotsHold("Cat01"));
     }
     const std::string summary = Capture({SUDSY_EXECUTABLE, "--headless", "--frames", "60", "--data-dir", data.string()},
                                         {"XDG_CACHE_HOME=" + cache.string()});
