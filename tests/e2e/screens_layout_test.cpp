@@ -33,45 +33,32 @@
 #include "game/ui/ElementItem.h"
 #include "game/ui/PopupItem.h"
 #include "game/ui/UIStation.h"
+#include "support/GameInProcess.h"
 
 using namespace sudsy;
 
 namespace {
-
-const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
 
 struct Shape {
     const char* lang;
     int width, height;
 };
 
-class LayoutRun {
+class LayoutRun : public testsupport::GameInProcess {
 public:
-    LayoutRun(const std::filesystem::path& data, const Shape& shape) : engine_({5}) {
-        auto& device = engine_.Service<engine::Device>();
-        device.SetDataFolder(data);
-        device.SetLocaleOverride(shape.lang);
-        engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
-        // The test ads, as a development build has them, so the top banner takes its room.
-        engine::AdNetworkOf(engine_).ConfigureFromFiles(engine::AdsMode::Test, kContent / "Settings" / "Ads.json", {});
-        DpiSystem::LoadLayout(kContent / "Settings" / "Layout.json");  // as the game starts
-        app::InstallPersistentServices(engine_);
-        auto platform = std::make_unique<engine::HeadlessPlatform>();
-        platform->SetScreenSize({static_cast<float>(shape.width), static_cast<float>(shape.height)});
-        headless_ = platform.get();
-        engine_.SetPlatform(std::move(platform));
-        app::InstallFrameServices(engine_);
-        app::StartGame(engine_);
-    }
-    bool Until(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine_.RunFrame();
-        }
-        return done();
-    }
-    void Frames(int n) { Until([] { return false; }, n); }
-    bool Click(const std::string& path) { return engine_.Service<engine::EventSystem>().ClickNode(path); }
+    LayoutRun(const std::filesystem::path& data, const Shape& shape)
+        : GameInProcess({.data = data,
+                         .seed = 5,
+                         .locale = shape.lang,
+                         .screen = {static_cast<float>(shape.width), static_cast<float>(shape.height)},
+                         .prepare = [](engine::Engine& e) {
+                             // The test ads, as a development build has them, so the top banner
+                             // takes its room; the shipped screen layouts, as the game starts.
+                             const auto& content = testsupport::kBuiltContent;
+                             engine::AdNetworkOf(e).ConfigureFromFiles(engine::AdsMode::Test, content / "Settings" / "Ads.json", {});
+                             DpiSystem::LoadLayout(content / "Settings" / "Layout.json");
+                         }}) {}
+    void Back() { Key(engine::Key::Escape); }
     void PressAt(engine::Vec2 at) {
         auto& events = engine_.Service<engine::EventSystem>();
         events.Press(at);
@@ -79,31 +66,6 @@ public:
         events.Release(at);
         engine_.RunFrame();
     }
-    bool ClickOn(engine::Node& node) {
-        auto& events = engine_.Service<engine::EventSystem>();
-        engine::Vec2 at;
-        if (!events.NodeScreenCenter(node, at)) return false;
-        events.Press(at);
-        engine_.RunFrame();
-        events.Release(at);
-        engine_.RunFrame();
-        return true;
-    }
-    void Back() {
-        engine::PlatformEvent down{engine::PlatformEvent::Type::KeyDown};
-        down.key = engine::Key::Escape;
-        headless_->Inject(down);
-        engine_.RunFrame();
-        engine::PlatformEvent up{engine::PlatformEvent::Type::KeyUp};
-        up.key = engine::Key::Escape;
-        headless_->Inject(up);
-        engine_.RunFrame();
-    }
-    engine::Engine& E() { return engine_; }
-
-private:
-    engine::Engine engine_;
-    engine::HeadlessPlatform* headless_ = nullptr;
 };
 
 engine::TextAlign AlignOf(engine::TextAnchor a) {
