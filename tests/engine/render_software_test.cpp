@@ -356,6 +356,45 @@ TEST(DirectDraw, SmoothStretchesWriteWhatSdlsSoftwareRendererWrites) {
     ExpectSdlsPixels(cases, std::size(cases), SDL_ScaleModeLinear);
 }
 
+// The kept stretched copies are made by our stretch: the same texels as SDL's linear stretch.
+TEST(DirectDraw, SmoothStretchMakesSdlsLinearStretch) {
+    constexpr int kTexW = 37, kTexH = 29;
+    uint32_t seed = 4242;
+    std::vector<uint32_t> texels(kTexW * kTexH);
+    for (uint32_t& t : texels) t = seed = seed * 1664525u + 1013904223u;
+    const Texture texture(kTexW, kTexH, texels);
+    struct Case {
+        std::array<int, 4> src;
+        int w, h;
+    };
+    const Case cases[] = {
+        {{0, 0, kTexW, kTexH}, 80, 61},  {{3, 2, 20, 17}, 9, 7},  {{5, 4, 24, 20}, 24, 21}, {{1, 1, 30, 5}, 7, 40},
+        {{10, 7, 27, 22}, 53, 44},       {{6, 3, 1, 1}, 13, 11},  {{2, 9, 1, 12}, 15, 3},   {{0, 0, 16, 16}, 1, 1},
+        {{4, 4, 12, 12}, 12, 12},
+    };
+    for (const Case& c : cases) {
+        // SDL's side: the rectangle in a surface of its own (the channels' order does not matter
+        // to a linear stretch).
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, c.src[2], c.src[3], 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_TRUE(from && to);
+        for (int y = 0; y < c.src[3]; ++y)
+            std::copy_n(texels.data() + static_cast<size_t>(c.src[1] + y) * kTexW + c.src[0], c.src[2],
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(from->pixels) + y * from->pitch));
+        ASSERT_EQ(SDL_SoftStretchLinear(from, nullptr, to, nullptr), 0);
+        std::vector<uint32_t> ours(static_cast<size_t>(c.w) * c.h);
+        StretchSmoothly(texture, c.src, c.w, c.h, ours.data());
+        int differing = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                differing += ours[static_cast<size_t>(y) * c.w + x] !=
+                             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(to->pixels) + y * to->pitch)[x];
+        EXPECT_EQ(differing, 0) << c.src[2] << " x " << c.src[3] << " to " << c.w << " x " << c.h;
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
+    }
+}
+
 TEST(DirectDraw, LeavesToSdlWhatItDoesNotDrawTheSameWay) {
     constexpr int kSide = 16;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -381,7 +420,6 @@ TEST(DirectDraw, LeavesToSdlWhatItDoesNotDrawTheSameWay) {
     } cases[] = {
         {"a smoothly stretched copy cut by its clip", copy([](DrawCommand& d) { d.clipped = true; d.clip = {0, 0, 5, 16}; })},
         {"a mirrored copy", copy([](DrawCommand& d) { d.kind = DrawCommand::Kind::CopyEx; d.flip = SDL_FLIP_HORIZONTAL; d.dst = {2, 2, 4, 3}; })},
-        {"a prepared copy", copy([](DrawCommand& d) { d.wholeHandle = true; })},
         {"a source outside the texture", copy([](DrawCommand& d) { d.src = {1, 0, 4, 3}; d.dst = {2, 2, 4, 3}; })},
         {"geometry", copy([](DrawCommand& d) { d.kind = DrawCommand::Kind::Geometry; })},
     };

@@ -388,7 +388,7 @@ bool HoldsPixels(const Texture& texture) {
 }
 
 bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d) {
-    if (d.wholeHandle || !d.texture || d.flip != 0 || !HoldsPixels(*d.texture)) return false;
+    if (!d.texture || d.flip != 0 || !HoldsPixels(*d.texture)) return false;
     const Texture& texture = *d.texture;
     const std::array<int, 4>& src = d.src;
     if (src[2] <= 0 || src[3] <= 0 || src[0] < 0 || src[1] < 0 || src[0] + src[2] > texture.Width() ||
@@ -526,6 +526,20 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
             }
             x += n;
         }
+    }
+}
+
+void StretchSmoothly(const Texture& texture, const std::array<int, 4>& src, int w, int h, uint32_t* out) {
+    if (w <= 0 || h <= 0 || src[2] <= 0 || src[3] <= 0) return;
+    const uint32_t* texels = texture.Pixels().data() + static_cast<size_t>(src[1]) * texture.Width() + src[0];
+    const size_t texWidth = static_cast<size_t>(texture.Width());
+    const SmoothSteps across(src[2], w), down(src[3], h);
+    for (int y = 0; y < h; ++y) {
+        int ty0 = 0, ty1 = 0;
+        uint32_t fy = 0;
+        down.At(y, ty0, ty1, fy);
+        SmoothRow(texels + static_cast<size_t>(ty0) * texWidth, texels + static_cast<size_t>(ty1) * texWidth, fy, across,
+                  0, w, out + static_cast<size_t>(y) * static_cast<size_t>(w));
     }
 }
 
