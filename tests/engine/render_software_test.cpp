@@ -348,6 +348,7 @@ TEST(DirectDraw, SmoothStretchesWriteWhatSdlsSoftwareRendererWrites) {
         {"over the edge, cut by the box", K::Copy, kWhole, {-10, 5, 47, 33}, kTint, true, {}, {0, 10, 20, 30}, true},
         {"over the edge, cut by its clip", K::Copy, kWhole, {30, -6, 47, 33}, kWhite, true, PixelBox{40, 0, 64, 20}, all, true},
         {"over the edge, written", K::Copy, kWhole, {30, -6, 47, 33}, kWhite, false, {}, all, true},
+        {"only down, over the bottom edge, tinted", K::Copy, kWhole, {11, 20, 40, 37}, kTint, true, {}, all, true},
         {"inside, inside the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {18, 8, 52, 44}, true},
         {"inside, cut by the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 30, 48}, false},
         {"inside, cut by its clip", K::Copy, kPart, {20, 10, 30, 30}, kTint, true, PixelBox{0, 0, 64, 20}, all, false},
@@ -370,7 +371,7 @@ TEST(DirectDraw, SmoothStretchMakesSdlsLinearStretch) {
     const Case cases[] = {
         {{0, 0, kTexW, kTexH}, 80, 61},  {{3, 2, 20, 17}, 9, 7},  {{5, 4, 24, 20}, 24, 21}, {{1, 1, 30, 5}, 7, 40},
         {{10, 7, 27, 22}, 53, 44},       {{6, 3, 1, 1}, 13, 11},  {{2, 9, 1, 12}, 15, 3},   {{0, 0, 16, 16}, 1, 1},
-        {{4, 4, 12, 12}, 12, 12},
+        {{4, 4, 12, 12}, 12, 12},        {{1, 1, 7, 20}, 7, 33},  {{2, 3, 30, 25}, 30, 11},  // only down
     };
     for (const Case& c : cases) {
         // SDL's side: the rectangle in a surface of its own (the channels' order does not matter

@@ -138,6 +138,37 @@ void SmoothRow(const uint32_t* row0, const uint32_t* row1, uint32_t fy, const Sm
                uint32_t* out) {
     int i0 = 0, i1 = 0;
     uint32_t fx = 0;
+    if (across.step == 65536 && across.start == 0) {
+        // Stretched only down (a sprite squashed and stretched): each pixel is its own column's
+        // two texels, weighed (the weights across are 128 and 0, so one shift by 7).
+        row0 += first;
+        row1 += first;
+        if (fy == 0) {
+            std::copy_n(row0, n, out);
+            return;
+        }
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(128 - fy)), w1 = _mm_set1_epi16(static_cast<int16_t>(fy));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + k));
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                                            _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1)), 7);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1)), 7);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; k < n; ++k) {
+            uint32_t p = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                p |= ((((row0[k] >> shift) & 0xFF) * (128 - fy) + ((row1[k] >> shift) & 0xFF) * fy) >> 7) << shift;
+            out[k] = p;
+        }
+        return;
+    }
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i wy0 = _mm_set1_epi16(static_cast<int16_t>(128 - fy)), wy1 = _mm_set1_epi16(static_cast<int16_t>(fy));
