@@ -394,6 +394,67 @@ TEST(DirectDraw, SmoothStretchMakesSdlsLinearStretch) {
         SDL_FreeSurface(from);
         SDL_FreeSurface(to);
     }
+    // A source wider than the columns weighed at once: each pixel weighs its four texels itself.
+    constexpr int kWide = 4500;
+    std::vector<uint32_t> wide(kWide * 3);
+    for (uint32_t& t : wide) t = seed = seed * 1664525u + 1013904223u;
+    const Texture wideTexture(kWide, 3, wide);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(wide.data(), kWide, 3, 32, kWide * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, 9, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(from && to);
+    ASSERT_EQ(SDL_SoftStretchLinear(from, nullptr, to, nullptr), 0);
+    std::vector<uint32_t> ours(9 * 5);
+    StretchSmoothly(wideTexture, {0, 0, kWide, 3}, 9, 5, ours.data());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(ours[static_cast<size_t>(y) * 9 + x],
+                      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(to->pixels) + y * to->pitch)[x])
+                << x << "," << y;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+}
+
+// Wider than one run of pixels and wider than SDL's surface: drawn in pieces (boxes that cut
+// it anywhere) it writes what the whole draw writes, which is what SDL writes.
+TEST(DirectDraw, AWideSmoothStretchDrawnInPiecesWritesTheWholeDraw) {
+    constexpr int kW = 700, kH = 30, kTexW = 41, kTexH = 23;
+    uint32_t seed = 99;
+    std::vector<uint32_t> texels(kTexW * kTexH);
+    for (uint32_t& t : texels) t = seed = seed * 1664525u + 1013904223u;
+    const auto texture = std::make_shared<Texture>(kTexW, kTexH, texels);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    std::fill_n(static_cast<uint32_t*>(surface->pixels), kW * kH, kBackground);
+    std::vector<uint32_t> argb(texels.size());
+    for (size_t i = 0; i < texels.size(); ++i) argb[i] = ToSurface(texels[i]);
+    SDL_Texture* handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+    SDL_UpdateTexture(handle, nullptr, argb.data(), kTexW * 4);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    const SDL_Rect src{0, 0, kTexW, kTexH};
+    const SDL_FRect dst{-57, 3, 801, 25};  // over the left and right edges
+    SDL_RenderCopyF(renderer, handle, &src, &dst);
+    SDL_RenderFlush(renderer);
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Copy;
+    d.texture = texture.get();
+    d.keep = texture;
+    d.handle = handle;
+    d.src = {0, 0, kTexW, kTexH};
+    d.dst = {dst.x, dst.y, dst.w, dst.h};
+    Canvas whole(kW, kH), pieces(kW, kH);
+    ASSERT_TRUE(DrawOnSurface(whole.View(), d, {0, 0, kW, kH}));
+    for (const PixelBox& box : {PixelBox{0, 0, 333, 30}, PixelBox{333, 0, 700, 11}, PixelBox{333, 11, 517, 30},
+                                PixelBox{517, 11, 700, 30}})
+        ASSERT_TRUE(DrawOnSurface(pieces.View(), d, box));
+    EXPECT_EQ(pieces.pixels, whole.pixels);
+    int differing = 0;
+    for (int i = 0; i < kW * kH; ++i) differing += whole.pixels[static_cast<size_t>(i)] != static_cast<const uint32_t*>(surface->pixels)[i];
+    EXPECT_EQ(differing, 0);
+    SDL_DestroyTexture(handle);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST(DirectDraw, LeavesToSdlWhatItDoesNotDrawTheSameWay) {
