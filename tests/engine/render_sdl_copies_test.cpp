@@ -1,7 +1,7 @@
 // On a surface our own drawing writes, SDL holds no second copy of a whole texture: draws read
 // the texture's own pixels, and a draw only SDL draws (mirrored, smoothly stretched) gets a copy
 // of just its rectangle, drawing exactly what SDL draws from the whole texture, let go again
-// once no draw has used it for a while.
+// once no draw has used it for a while; rectangles that keep changing share one whole copy.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -92,6 +92,14 @@ TEST(SdlCopies, OnlyTheRectanglesSdlDrawsAreCopiedAndOnlyWhileDrawn) {
     EXPECT_EQ(device->SdlTextureBytes(), 0u);
     Frame(*device, atlas, mirrored);
     EXPECT_EQ(device->SdlTextureBytes(), 16u * 8u * 4u) << "made again when drawn again";
+
+    // A rectangle that moves every frame (a scrolled picture): once its copies would pass half
+    // the texture, one copy of the whole texture serves them all.
+    const size_t whole = size_t{kTextureSize} * kTextureSize * 4;
+    for (int f = 0; f < 40; ++f) Frame(*device, atlas, {{{float(f), 0, 100, 100}, MirroredAcross(0, 0, 50, 50)}});
+    EXPECT_EQ(device->SdlTextureBytes(), whole);
+    for (int f = 0; f < 150; ++f) Frame(*device, atlas, plain);
+    EXPECT_EQ(device->SdlTextureBytes(), 0u) << "the whole copy goes too once unused";
 }
 
 // What SDL's software renderer draws from the whole texture, the way the device issues a copy.

@@ -251,6 +251,7 @@ SDL_Texture* RenderDevice::MakeSdlTexture(const Texture& texture, const SDL_Rect
 }
 
 SDL_Texture* RenderDevice::SdlCopy(Upload_& upload, const Texture& texture) {
+    upload.lastSdlFrame = frame_;
     if (upload.handle) return upload.handle;
     StartupProfile::Scope profiled(StartupProfile::Enabled() ? fmt::format("main thread: upload a {} x {} texture", texture.Width(), texture.Height())
                                                              : std::string());
@@ -271,27 +272,44 @@ SDL_Texture* RenderDevice::SdlCopyFor(const DrawCommand& d, SDL_Rect& src) {
         return nullptr;
     // SDL's software copies, stretched or turned, read only the texels inside the source
     // rectangle: a copy of that rectangle alone draws the same pixels.
+    if (upload.handle) return SdlCopy(upload, *d.texture);  // the whole copy is there anyway
     const RegionKey key{d.texture, src.x, src.y, src.w, src.h};
     auto found = regions_.find(key);
     if (found == regions_.end()) {
+        const size_t bytes = static_cast<size_t>(src.w) * static_cast<size_t>(src.h) * 4;
+        const size_t whole = static_cast<size_t>(d.texture->Width()) * static_cast<size_t>(d.texture->Height()) * 4;
+        if (upload.regionBytes + bytes > whole / 2) {
+            // Rectangles that change from frame to frame (a scrolled or filled picture) would
+            // copy over and over: one copy of the whole texture serves them all.
+            DropRegions(true, d.texture);
+            return SdlCopy(upload, *d.texture);
+        }
         SDL_Texture* handle = MakeSdlTexture(*d.texture, src, upload.scaleMode);
         if (!handle) return nullptr;
-        found = regions_.emplace(key, RegionCopy{upload.texture, handle, static_cast<size_t>(src.w) * static_cast<size_t>(src.h) * 4, 0}).first;
+        found = regions_.emplace(key, RegionCopy{upload.texture, handle, bytes, 0}).first;
+        upload.regionBytes += bytes;
     }
     found->second.lastFrame = frame_;
     src = {0, 0, key.w, key.h};
     return found->second.handle;
 }
 
-void RenderDevice::DropRegions(bool all) {
+void RenderDevice::DropRegions(bool all, const Texture* only) {
     for (auto it = regions_.begin(); it != regions_.end();) {
-        if (all || it->second.texture.expired() || it->second.lastFrame + kIdleRegionFrames < frame_) {
-            SDL_DestroyTexture(it->second.handle);
-            sdlTextureBytes_ -= it->second.bytes;
-            it = regions_.erase(it);
-        } else {
+        RegionCopy& copy = it->second;
+        const bool drop = only ? it->first.texture == only
+                               : all || copy.texture.expired() || copy.lastFrame + kIdleRegionFrames < frame_;
+        if (!drop) {
             ++it;
+            continue;
         }
+        // The record it counts against, unless a newer texture took that address since.
+        if (auto u = uploads_.find(it->first.texture);
+            u != uploads_.end() && !u->second.texture.owner_before(copy.texture) && !copy.texture.owner_before(u->second.texture))
+            u->second.regionBytes -= copy.bytes;
+        SDL_DestroyTexture(copy.handle);
+        sdlTextureBytes_ -= copy.bytes;
+        it = regions_.erase(it);
     }
 }
 
@@ -331,6 +349,9 @@ void RenderDevice::PurgeTextures() {
             DropSdlCopy(it->second);
             it = uploads_.erase(it);
         } else {
+            // On our own surface no command holds SDL's whole copy: it goes once unused a while.
+            if (OwnDrawing() && it->second.handle && it->second.lastSdlFrame + kIdleRegionFrames < frame_)
+                DropSdlCopy(it->second);
             ++it;
         }
     }

@@ -5,7 +5,8 @@
 // Uploads textures on first use and keeps them while their Texture lives. On a surface whose
 // pixels our own drawing writes, draws read the Texture's own pixels and SDL holds no copy of a
 // whole texture: a draw only SDL draws (a mirrored or rotated copy, a smooth stretch) gets a
-// copy of just the rectangle it draws, made when first needed and let go once unused a while.
+// copy of just the rectangle it draws, made when first needed and let go once unused a while
+// (rectangles that keep changing share one copy of the whole texture, let go the same way).
 //
 #include <array>
 #include <atomic>
@@ -231,6 +232,8 @@ private:
         SDL_Texture* handle = nullptr;  // SDL's copy, or null while no draw needed one
         int scaleMode = 0;              // SDL_ScaleMode its copies are made with
         size_t bytes = 0;               // of the copy
+        int64_t lastSdlFrame = 0;       // the last frame SDL drew from the copy
+        size_t regionBytes = 0;         // of the copies of its rectangles
         std::unordered_map<uint64_t, bool> opaque;  // by rectangle
     };
     std::unordered_map<const Texture*, Upload_> uploads_;
@@ -254,7 +257,8 @@ private:
         int64_t lastFrame = 0;
     };
     std::unordered_map<RegionKey, RegionCopy, RegionHash> regions_;
-    void DropRegions(bool all);
+    // Drops the copies of rectangles unused a while (all of them; those of `only`).
+    void DropRegions(bool all, const Texture* only = nullptr);
     size_t sdlTextureBytes_ = 0;
 };
 
