@@ -41,6 +41,9 @@ struct DrawCommand {
     std::array<uint8_t, 4> color{255, 255, 255, 255};  // fill/vertex colour, or the handle's tint
     std::array<uint8_t, 4> tint{255, 255, 255, 255};   // the colour asked for
     void* handle = nullptr;                            // the backend texture, null for fills
+    // Without a handle (on our own surface SDL's copy is made only when a draw needs it): the
+    // texture stretches smoothly, not nearest-texel.
+    bool smooth = true;
     const Texture* texture = nullptr;
     std::array<int, 4> src{};                          // x, y, w, h in the texture
     std::array<float, 4> dst{};                        // x, y, w, h in output pixels

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -125,9 +126,10 @@ void RenderDevice::ForgetUploads() {
                 tex->backendGeneration = 0;
             }
         }
-        SDL_DestroyTexture(upload.handle);
+        DropSdlCopy(upload);
     }
     uploads_.clear();
+    DropRegions(true);
     shownDraws_.clear();
     shown_ = false;
 }
@@ -165,29 +167,51 @@ void RenderDevice::SetScreenPlacement(Vec2 screenSize, float scale, Vec2 offset)
     offset_ = offset;
 }
 
-SDL_Texture* RenderDevice::Upload(const std::shared_ptr<Texture>& texture) {
+RenderDevice::Upload_* RenderDevice::Track(const std::shared_ptr<Texture>& texture) {
     if (texture->backendGeneration == generation_ && texture->backendHandle)
-        return static_cast<SDL_Texture*>(texture->backendHandle);
+        return static_cast<Upload_*>(texture->backendHandle);
     auto it = uploads_.find(texture.get());
     if (it != uploads_.end()) {
         // The same address may belong to a newer texture once the old one has gone.
-        if (!it->second.texture.expired() && it->second.texture.lock() == texture) return it->second.handle;
-        SDL_DestroyTexture(it->second.handle);
+        if (!it->second.texture.expired() && it->second.texture.lock() == texture) return &it->second;
+        DropSdlCopy(it->second);
         uploads_.erase(it);
     }
     if (texture->Width() <= 0 || texture->Height() <= 0 ||
         texture->Pixels().size() < static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()))
         return nullptr;
-    StartupProfile::Scope profiled(StartupProfile::Enabled() ? fmt::format("main thread: upload a {} x {} texture", texture->Width(), texture->Height())
-                                                             : std::string());
+    Upload_& upload = uploads_[texture.get()];
+    upload.texture = texture;
+    // SDL gives a texture the scale quality asked for when it is made; a copy made later
+    // stretches as one made now would.
+    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    const std::string_view q = quality ? quality : "";
+    upload.scaleMode = q == "1" || q == "linear" ? SDL_ScaleModeLinear
+                       : q == "2" || q == "best" ? SDL_ScaleModeBest
+                                                 : SDL_ScaleModeNearest;
+    texture->backendHandle = &upload;
+    texture->backendGeneration = generation_;
+    return &upload;
+}
+
+void RenderDevice::DropSdlCopy(Upload_& upload) {
+    if (!upload.handle) return;
+    SDL_DestroyTexture(upload.handle);
+    upload.handle = nullptr;
+    sdlTextureBytes_ -= upload.bytes;
+    upload.bytes = 0;
+}
+
+SDL_Texture* RenderDevice::MakeSdlTexture(const Texture& texture, const SDL_Rect& area, int scaleMode) {
     // Our pixels are R, G, B, A in memory; the texture wants B, G, R, A (the format SDL's
     // software blitters are fast for). Swizzled without a copy of the whole image: an atlas is
     // tens of megabytes.
-    const int w = texture->Width(), h = texture->Height();
-    const uint32_t* from = texture->Pixels().data();
-    auto swizzleRows = [from, w](int y0, int rows, uint32_t* to, int toPitch) {
+    const int w = area.w, h = area.h;
+    const size_t stride = static_cast<size_t>(texture.Width());
+    const uint32_t* from = texture.Pixels().data() + static_cast<size_t>(area.y) * stride + static_cast<size_t>(area.x);
+    auto swizzleRows = [from, w, stride](int y0, int rows, uint32_t* to, int toPitch) {
         for (int y = 0; y < rows; ++y) {
-            const uint32_t* in = from + static_cast<size_t>(y0 + y) * w;
+            const uint32_t* in = from + static_cast<size_t>(y0 + y) * stride;
             uint32_t* out = to + static_cast<size_t>(y) * toPitch;
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = in[x];
@@ -221,10 +245,72 @@ SDL_Texture* RenderDevice::Upload(const std::shared_ptr<Texture>& texture) {
     }
     if (!handle) return nullptr;
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-    uploads_[texture.get()] = {texture, handle, {}};
-    texture->backendHandle = handle;
-    texture->backendGeneration = generation_;
+    SDL_SetTextureScaleMode(handle, static_cast<SDL_ScaleMode>(scaleMode));
+    sdlTextureBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     return handle;
+}
+
+SDL_Texture* RenderDevice::SdlCopy(Upload_& upload, const Texture& texture) {
+    upload.lastSdlFrame = frame_;
+    if (upload.handle) return upload.handle;
+    StartupProfile::Scope profiled(StartupProfile::Enabled() ? fmt::format("main thread: upload a {} x {} texture", texture.Width(), texture.Height())
+                                                             : std::string());
+    upload.handle = MakeSdlTexture(texture, {0, 0, texture.Width(), texture.Height()}, upload.scaleMode);
+    if (upload.handle) upload.bytes = static_cast<size_t>(texture.Width()) * static_cast<size_t>(texture.Height()) * 4;
+    return upload.handle;
+}
+
+SDL_Texture* RenderDevice::SdlCopyFor(const DrawCommand& d, SDL_Rect& src) {
+    if (!d.texture) return nullptr;
+    auto it = uploads_.find(d.texture);
+    if (it == uploads_.end()) return nullptr;
+    Upload_& upload = it->second;
+    // Geometry reads the texture by its coordinates over the whole image.
+    if (d.kind == DrawCommand::Kind::Geometry) return SdlCopy(upload, *d.texture);
+    if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > d.texture->Width() ||
+        src.y + src.h > d.texture->Height())
+        return nullptr;
+    // SDL's software copies, stretched or turned, read only the texels inside the source
+    // rectangle: a copy of that rectangle alone draws the same pixels.
+    if (upload.handle) return SdlCopy(upload, *d.texture);  // the whole copy is there anyway
+    const RegionKey key{d.texture, src.x, src.y, src.w, src.h};
+    auto found = regions_.find(key);
+    if (found == regions_.end()) {
+        const size_t bytes = static_cast<size_t>(src.w) * static_cast<size_t>(src.h) * 4;
+        const size_t whole = static_cast<size_t>(d.texture->Width()) * static_cast<size_t>(d.texture->Height()) * 4;
+        if (upload.regionBytes + bytes > whole / 2) {
+            // Rectangles that change from frame to frame (a scrolled or filled picture) would
+            // copy over and over: one copy of the whole texture serves them all.
+            DropRegions(true, d.texture);
+            return SdlCopy(upload, *d.texture);
+        }
+        SDL_Texture* handle = MakeSdlTexture(*d.texture, src, upload.scaleMode);
+        if (!handle) return nullptr;
+        found = regions_.emplace(key, RegionCopy{upload.texture, handle, bytes, 0}).first;
+        upload.regionBytes += bytes;
+    }
+    found->second.lastFrame = frame_;
+    src = {0, 0, key.w, key.h};
+    return found->second.handle;
+}
+
+void RenderDevice::DropRegions(bool all, const Texture* only) {
+    for (auto it = regions_.begin(); it != regions_.end();) {
+        RegionCopy& copy = it->second;
+        const bool drop = only ? it->first.texture == only
+                               : all || copy.texture.expired() || copy.lastFrame + kIdleRegionFrames < frame_;
+        if (!drop) {
+            ++it;
+            continue;
+        }
+        // The record it counts against, unless a newer texture took that address since.
+        if (auto u = uploads_.find(it->first.texture);
+            u != uploads_.end() && !u->second.texture.owner_before(copy.texture) && !copy.texture.owner_before(u->second.texture))
+            u->second.regionBytes -= copy.bytes;
+        SDL_DestroyTexture(copy.handle);
+        sdlTextureBytes_ -= copy.bytes;
+        it = regions_.erase(it);
+    }
 }
 
 bool RenderDevice::RegionOpaque(const Texture& texture, const SDL_Rect& r) {
@@ -257,12 +343,16 @@ void RenderDevice::PurgeTextures() {
             ++it;
         }
     }
+    DropRegions(false);
     std::erase_if(stretchRequests_, [this](const StretchRequest& r) { return r.frame + 2 < frame_; });
     for (auto it = uploads_.begin(); it != uploads_.end();) {
         if (it->second.texture.expired()) {
-            SDL_DestroyTexture(it->second.handle);
+            DropSdlCopy(it->second);
             it = uploads_.erase(it);
         } else {
+            // On our own surface no command holds SDL's whole copy: it goes once unused a while.
+            if (OwnDrawing() && it->second.handle && it->second.lastSdlFrame + kIdleRegionFrames < frame_)
+                DropSdlCopy(it->second);
             ++it;
         }
     }

@@ -2,15 +2,12 @@
 // The one drawing surface of a frame: an SDL_Renderer (the window's GPU renderer, SDL's software
 // renderer on the window's own surface, or the software renderer over an off-screen surface),
 // seen in the game's screen pixels (origin top-left).
-// Uploads textures on first use and keeps them while their Texture lives.
+// Uploads textures on first use and keeps them while their Texture lives. On a surface whose
+// pixels our own drawing writes, draws read the Texture's own pixels and SDL holds no copy of a
+// whole texture: a draw only SDL draws (a mirrored or rotated copy, a smooth stretch) gets a
+// copy of just the rectangle it draws, made when first needed and let go once unused a while
+// (rectangles that keep changing share one copy of the whole texture, let go the same way).
 //
-// A frame is Clear, the draws, then Finish. The draws are collected and issued at Finish. An
-// off-screen surface keeps its pixels between frames, and so do a window's own surface and the
-// texture a window's frame is drawn into before it is copied to the screen (a window's back
-// buffer does not), so Finish
-// draws again only where this frame's draws differ from the last one's: whole on the first
-// frame, after a change of background, placement or output size, when the renderer lost its
-// targets, or when most of the screen changed.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -103,8 +100,15 @@ public:
     bool DrawsThroughTarget() const { return throughTarget_; }
     // Quads drawn since the last Clear (for benchmarks and tests).
     int QuadCount() const { return quads_; }
-    // Frees uploads whose Texture has gone.
+    // Frees uploads whose Texture has gone, and SDL's copies no draw needed for a while.
     void PurgeTextures();
+    // Bytes of SDL's copies of textures and of their rectangles alive now (not counting the
+    // prepared stretched or tinted copies).
+    size_t SdlTextureBytes() const { return sdlTextureBytes_; }
+    // Frames SDL's copy of a rectangle is kept after the last draw that used it: long enough
+    // for a draw that pauses, short enough that a first frame's copies (a stretch before it is
+    // prepared) are not held for good.
+    static constexpr int64_t kIdleRegionFrames = 30;
 
 private:
     // The draw DrawQuad asks for, as the backend will issue it; false when it draws nothing.
@@ -123,7 +127,19 @@ private:
     // After the renderer lost its device every upload has to be made again.
     void ForgetUploads();
     static int WatchEvents(void* device, SDL_Event* event);
-    SDL_Texture* Upload(const std::shared_ptr<Texture>& texture);
+    struct Upload_;
+    // The device's record of the texture (made on first use); null when it has no pixels.
+    Upload_* Track(const std::shared_ptr<Texture>& texture);
+    // SDL's copy of the texture, made now if it has none; null when SDL cannot make it.
+    SDL_Texture* SdlCopy(Upload_& upload, const Texture& texture);
+    // SDL's copy of the texture's `area`, B, G, R, A; null when SDL cannot make it.
+    SDL_Texture* MakeSdlTexture(const Texture& texture, const SDL_Rect& area, int scaleMode);
+    void DropSdlCopy(Upload_& upload);
+    // On our own surface: SDL's copy for a draw our own drawing did not take, and in `src` the
+    // rectangle of it to draw.
+    SDL_Texture* SdlCopyFor(const DrawCommand& command, SDL_Rect& src);
+    // Whether draws read the Texture's pixels, SDL holding copies only of what it draws.
+    bool OwnDrawing() const { return surface_ != nullptr && directPixels_; }
     // Whether every pixel of the rectangle is opaque (asked once per rectangle).
     bool RegionOpaque(const Texture& texture, const SDL_Rect& rect);
     // Software only: a kept copy of a texture region stretched to w x h and tinted, for draws
@@ -211,10 +227,37 @@ private:
     std::vector<StretchRequest> stretchRequests_;
     struct Upload_ {
         std::weak_ptr<Texture> texture;
-        SDL_Texture* handle = nullptr;
+        SDL_Texture* handle = nullptr;  // SDL's copy, or null while no draw needed one
+        int scaleMode = 0;              // SDL_ScaleMode its copies are made with
+        size_t bytes = 0;               // of the copy
+        int64_t lastSdlFrame = 0;       // the last frame SDL drew from the copy
+        size_t regionBytes = 0;         // of the copies of its rectangles
         std::unordered_map<uint64_t, bool> opaque;  // by rectangle
     };
     std::unordered_map<const Texture*, Upload_> uploads_;
+    // On our own surface: SDL's copies of rectangles of textures, for the draws SDL draws.
+    struct RegionKey {
+        const Texture* texture;
+        int x, y, w, h;
+        bool operator==(const RegionKey&) const = default;
+    };
+    struct RegionHash {
+        size_t operator()(const RegionKey& k) const {
+            const uint32_t fields[] = {static_cast<uint32_t>(k.x), static_cast<uint32_t>(k.y),
+                                       static_cast<uint32_t>(k.w), static_cast<uint32_t>(k.h)};
+            return Hash64(std::span<const uint32_t>(fields), reinterpret_cast<uintptr_t>(k.texture));
+        }
+    };
+    struct RegionCopy {
+        std::weak_ptr<Texture> texture;
+        SDL_Texture* handle = nullptr;
+        size_t bytes = 0;
+        int64_t lastFrame = 0;
+    };
+    std::unordered_map<RegionKey, RegionCopy, RegionHash> regions_;
+    // Drops the copies of rectangles unused a while (all of them; those of `only`).
+    void DropRegions(bool all, const Texture* only = nullptr);
+    size_t sdlTextureBytes_ = 0;
 };
 
 }  // namespace engine

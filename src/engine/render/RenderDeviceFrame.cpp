@@ -62,6 +62,7 @@ void RenderDevice::Clear(Color color) {
     open_ = true;
     ++frame_;
     if (++framesSincePurge_ >= 120) PurgeTextures();
+    else if (!regions_.empty()) DropRegions(false);
 }
 
 void RenderDevice::DrawWhole() {
@@ -170,8 +171,12 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
                            Color color, DrawCommand& out) {
     Vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = {offset_.x + corners[i].x * scale_, offset_.y + corners[i].y * scale_};
-    SDL_Texture* handle = texture ? Upload(texture) : nullptr;
-    if (texture && !handle) return false;
+    Upload_* upload = texture ? Track(texture) : nullptr;
+    if (texture && !upload) return false;
+    // On our own surface SDL gets a copy only of what a draw needs it for (in Issue).
+    SDL_Texture* handle = upload && !OwnDrawing() ? SdlCopy(*upload, *texture) : nullptr;
+    if (texture && !handle && !OwnDrawing()) return false;
+    const bool textured = upload != nullptr;
     ++quads_;
     const SDL_Color c = ToSdl(color);
     const Vec2 u = p[1] - p[0], v = p[3] - p[0];
@@ -184,13 +189,14 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
     out.texture = texture.get();
     out.keep = texture;
     out.handle = handle;
+    out.smooth = upload && upload->scaleMode != SDL_ScaleModeNearest;
     out.tint = {c.r, c.g, c.b, c.a};
     out.color = out.tint;
     out.src = {src.x, src.y, src.w, src.h};
     out.clipped = clipped_;
     out.clip = clip_;
     // Opaque art drawn without see-through tint is copied without blending.
-    if (handle && (axisAligned || rectangle)) out.blend = !(c.a == 255 && RegionOpaque(*texture, src));
+    if (textured && (axisAligned || rectangle)) out.blend = !(c.a == 255 && RegionOpaque(*texture, src));
     PixelBox bounds;
     if (axisAligned) {
         // Rectangles take the renderer's blit path, much faster than triangles in software;
@@ -200,7 +206,7 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
         out.dst = {x0, y0, x1 - x0, y1 - y0};
         const Vec2 box[2] = {{x0, y0}, {x1, y1}};
         bounds = Around(box, 2, 0);
-        if (!handle) {
+        if (!textured) {
             out.kind = DrawCommand::Kind::Fill;
             out.blend = c.a != 255;  // an opaque fill needs no blending (much faster in software)
         } else {
@@ -221,13 +227,13 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
             }
             out.clipSensitive = out.kind == DrawCommand::Kind::Copy && !out.wholeHandle && scaled;
         }
-    } else if (handle && rectangle && surface_ && directPixels_) {
+    } else if (textured && rectangle && surface_ && directPixels_) {
         // A turned rectangle on our own surface: drawn in one pass by our helper (SDL's software
         // rotation makes two temporary images every time).
         out.kind = DrawCommand::Kind::Turned;
         bounds = Around(p, 4, 1);
         Outline(p, 1, out);
-    } else if (handle && rectangle) {
+    } else if (textured && rectangle) {
         // A turned rectangle: one rotated copy.
         const Vec2 centre{(p[0].x + p[2].x) * 0.5f, (p[0].y + p[2].y) * 0.5f};
         out.kind = DrawCommand::Kind::CopyEx;
@@ -276,7 +282,8 @@ void RenderDevice::Issue(const DrawCommand& d, const PixelBox& area) {
     const auto& c = d.color;
     auto* handle = static_cast<SDL_Texture*>(d.handle);
     const SDL_FRect dst{d.dst[0], d.dst[1], d.dst[2], d.dst[3]};
-    const SDL_Rect src{d.src[0], d.src[1], d.src[2], d.src[3]};
+    SDL_Rect src{d.src[0], d.src[1], d.src[2], d.src[3]};
+    if (!handle && d.texture && !(handle = SdlCopyFor(d, src))) return;
     const SDL_BlendMode blend = d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     switch (d.kind) {
         case DrawCommand::Kind::Fill:

@@ -305,15 +305,15 @@ bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d)
     const bool tinted = d.color != std::array<uint8_t, 4>{255, 255, 255, 255};
     if (dw == src[2] && dh == src[3]) {
         // A plain copy is SDL's straight row copy from its own pixels, which is all memory
-        // speed: that one stays SDL's.
-        if (!d.blend && !tinted) return false;
+        // speed: that one stays SDL's where SDL holds the pixels already.
+        if (!d.blend && !tinted && d.handle) return false;
         if (!box.Empty())
             CopyWith(d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write), target,
                      box, texture, src, dx, dy, nullptr, nullptr, d.color);
         return true;
     }
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (!d.handle || SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(d.handle), &mode) != 0 ||
+    SDL_ScaleMode mode = d.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if ((d.handle && SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(d.handle), &mode) != 0) ||
         mode != SDL_ScaleModeNearest || dw > 0xFFFF || dh > 0xFFFF || src[2] > 0xFFFF || src[3] > 0xFFFF)
         return false;
     const Steps across(src[2], dw), down(src[3], dh);
