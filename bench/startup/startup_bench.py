@@ -23,38 +23,27 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from window_bench import start_display  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import benchlib  # noqa: E402
 
 READY = re.compile(r"Main screen ready at ([0-9.]+) s on the monotonic clock")
 FIRST = re.compile(r"first frame presented at ([0-9.]+) s on the monotonic clock")
 
 
 def timed(cmd, env):
-    """Runs cmd to its end: wall s, CPU s (all threads), peak RSS MiB, standard output, launch time."""
-    t0 = time.monotonic()
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    out = proc.stdout.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.monotonic() - t0
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"startup_bench: {' '.join(cmd)} exited with {code}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, out, t0
+    return benchlib.timed(cmd, env, "startup_bench")
 
 
 def floor_run(floor, env):
     """Peak RSS MiB and seconds from launch to the floor's first presented frame."""
-    _, _, rss, out, t0 = timed([floor, "1"], env)
-    m = FIRST.search(out)
+    done = timed([floor, "1"], env)
+    m = FIRST.search(done.out)
     if not m:
         sys.exit("startup_bench: the floor did not say when its first frame was presented")
-    return rss, float(m.group(1)) - t0
+    return done.rss, float(m.group(1)) - done.t0
 
 
 class Game:
@@ -71,13 +60,13 @@ class Game:
             # its run is as long in real time.
             cmd = [self.binary, "--data-dir", data, "--log", log, "--profile-startup"]
             cmd += ["--headless", "--frames", str(length[0])] if headless else ["--seconds", str(length[1])]
-            wall, cpu, rss, _, t0 = timed(cmd, env)
+            done = timed(cmd, env)
             with open(log, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             m = READY.search(text)
             if not m:
                 sys.exit(f"startup_bench: the main screen never became ready: {' '.join(cmd)}")
-            return wall, cpu, rss, float(m.group(1)) - t0, text
+            return done.wall, done.cpu, done.rss, float(m.group(1)) - done.t0, text
         finally:
             shutil.rmtree(data, ignore_errors=True)
 
@@ -92,7 +81,7 @@ def main():
     ap.add_argument("--profile", action="store_true", help="print the start-up profile of one warm windowed start")
     args = ap.parse_args()
 
-    xvfb, display = start_display(1200, 2100)
+    xvfb, display = benchlib.start_display(1200, 2100, "startup_bench")
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     for k in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"):
         env.pop(k, None)

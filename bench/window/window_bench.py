@@ -28,31 +28,14 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import benchlib  # noqa: E402
 
 MARK = re.compile(r"first frame presented at ([0-9.]+) s on the monotonic clock")
 PATH = re.compile(r"Window: drawing on the (\w+) path")
-
-
-def start_display(width, height):
-    for number in range(90, 140):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return xvfb, f":{number}"
-            if xvfb.poll() is not None:
-                break
-            time.sleep(0.05)
-        xvfb.kill()
-        xvfb.wait()
-    sys.exit("window_bench: cannot start Xvfb")
 
 
 class Run:
@@ -62,21 +45,14 @@ class Run:
 
 def timed(cmd, env, mark_file=None):
     """Runs cmd to its end: wall s, cpu s, peak RSS MiB, seconds from launch to the first frame."""
-    t0 = time.monotonic()
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    out = proc.stdout.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.monotonic() - t0
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"window_bench: {' '.join(cmd)} exited with {code}")
-    text = out
+    done = benchlib.timed(cmd, env, "window_bench")
+    text = done.out
     if mark_file:
         with open(mark_file, encoding="utf-8", errors="replace") as f:
             text = f.read()
     m = MARK.search(text)
-    first = float(m.group(1)) - t0 if m else float("nan")
-    return Run(wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, first, text)
+    first = float(m.group(1)) - done.t0 if m else float("nan")
+    return Run(done.wall, done.cpu, done.rss, first, text)
 
 
 class Game:
@@ -106,7 +82,7 @@ def main():
     args = ap.parse_args()
     play_short, play_long = (int(v) for v in args.play.split(":"))
 
-    xvfb, display = start_display(1200, 2100)
+    xvfb, display = benchlib.start_display(1200, 2100, "window_bench")
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     env.pop("SDL_VIDEODRIVER", None)
     env.pop("SDL_RENDER_DRIVER", None)

@@ -32,85 +32,35 @@
 #include "game/services/AdsSystem.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/UIStation.h"
+#include "support/GameInProcess.h"
+#include "support/GameProbes.h"
 
 using namespace sudsy;
+using namespace testsupport;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
+const std::filesystem::path& kContent = testsupport::kBuiltContent;
 constexpr const char* kReviveAd = "UI/UIStation/PopupRevive/Panel/Revive";
 constexpr const char* kReviveNo = "UI/UIStation/PopupRevive/Panel/No";
 
-class AdsGameRun {
+// The shipped ids in test mode; a short countdown so the test watches to the end quickly.
+class AdsGameRun : public testsupport::GameInProcess {
 public:
-    AdsGameRun(const std::filesystem::path& data, double rewardedFill) : engine_({11}) {
-        engine_.log().AddSink(std::unique_ptr<engine::LogSink>(log_ = new engine::CaptureSink()));
-        auto& device = engine_.Service<engine::Device>();
-        device.SetDataFolder(data);
-        device.SetLocaleOverride("en");
-        device.SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
-        // The shipped ids in test mode; a short countdown so the test watches to the end quickly.
-        auto& ads = engine::AdNetworkOf(engine_);
-        ads.ConfigureFromFiles(engine::AdsMode::Test, kContent / "Settings" / "Ads.json", {});
-        engine::AdBehaviour b = ads.Behaviour();
-        b.rewarded.fillRate = rewardedFill;
-        b.rewarded.countdown = 3;
-        ads.SetBehaviour(b);
-        app::InstallPersistentServices(engine_);
-        auto platform = std::make_unique<engine::HeadlessPlatform>();
-        headless_ = platform.get();
-        engine_.SetPlatform(std::move(platform));
-        app::InstallFrameServices(engine_);
-        app::StartGame(engine_);
-    }
-    bool Until(const std::function<bool()>& done, int limit, const std::function<void()>& each = {}) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (each) each();
-            engine_.RunFrame();
-        }
-        return done();
-    }
-    void Frames(int n) { Until([] { return false; }, n); }
-    bool Click(const std::string& path) { return engine_.Service<engine::EventSystem>().ClickNode(path); }
-    void Tap() {
-        headless_->Inject({engine::PlatformEvent::Type::PointerDown, {540, 1300}});
-        engine_.RunFrame();
-        headless_->Inject({engine::PlatformEvent::Type::PointerUp, {540, 1300}});
-    }
-    void Inject(engine::PlatformEvent::Type type) { headless_->Inject({type}); }
-    void Quit() {
-        app::QuitWatch quit(engine_);
-        quit.Finish();
-    }
+    AdsGameRun(const std::filesystem::path& data, double rewardedFill)
+        : GameInProcess({.data = data, .seed = 11, .prepare = [rewardedFill](engine::Engine& e) {
+              e.Service<engine::Device>().SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+              auto& ads = engine::AdNetworkOf(e);
+              ads.ConfigureFromFiles(engine::AdsMode::Test, kContent / "Settings" / "Ads.json", {});
+              engine::AdBehaviour b = ads.Behaviour();
+              b.rewarded.fillRate = rewardedFill;
+              b.rewarded.countdown = 3;
+              ads.SetBehaviour(b);
+          }}) {}
     engine::AdNetwork& Ads() { return engine::AdNetworkOf(engine_); }
-    engine::CaptureSink& Log() { return *log_; }
-    std::string Faults() const {
-        std::string all;
-        for (const auto& l : log_->lines)
-            if (l.level == engine::LogLevel::Warning) all += l.text + "\n";
-        return all;
-    }
-
-private:
-    engine::Engine engine_;
-    engine::CaptureSink* log_ = nullptr;
-    engine::HeadlessPlatform* headless_ = nullptr;
+    std::string Faults() const { return LinesAt({engine::LogLevel::Warning}); }
 };
 
-eStageState Stage() { return GameSystem::HasInstance() ? GameSystem::StageMgr().StateNow() : eStageState::None; }
-int Score() { return GameSystem::StageMgr().Scoring().Score(); }
-int Blood() { return GameSystem::StageMgr().Scoring().Blood(); }
-
-bool StrikeWindingDown() {
-    Human* human = GameSystem::StageMgr().GetHuman();
-    engine::Animator* anime = human ? human->HumanAnime() : nullptr;
-    if (!anime) return false;
-    const bool strike = anime->IsName(1, "Hit") || anime->IsName(1, "Hit_15") || anime->IsName(1, "Hit_2");
-    const float t = anime->NormalizedTime(1);
-    return strike && t >= 0.35f && t < 0.5f;
-}
 
 bool ReviveAdUsable() {
     engine::Node* node = engine::Engine::Current().Service<engine::EventSystem>().FindByPath(kReviveAd);
@@ -124,11 +74,7 @@ void PlayToTheLoss(AdsGameRun& run, int hits) {
     run.Frames(30);
     ASSERT_TRUE(run.Click("CanvasMain/Middle/Start"));
     ASSERT_TRUE(run.Until(
-        [] {
-            auto* tutorial = UIStation::Registered(eUI::Tutorial);
-            engine::Node* close = tutorial ? tutorial->GetNode().Find("Panel/Close") : nullptr;
-            return tutorial && tutorial->IsOpen() && close && close->GetComponent<engine::Button>()->Interactable();
-        },
+        TutorialCloseWorks,
         600));
     ASSERT_TRUE(run.Click("UI/UIStation/PopupTutorial/Panel/Close"));
     ASSERT_TRUE(run.Until([] { return Stage() == eStageState::GamePlay; }, 10));

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,7 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // The largest play count in a slot that parses whole, or -1 when none does; `complete` tells
 // whether every slot present parses.
@@ -95,10 +97,15 @@ TEST(GameKill, EveryStartAfterAKillLoadsACompleteRecordAtLeastAsNewAsTheLastSave
         int64_t seen = baseline;
         int raw = 0;
         bool exited = false;
+        // A look every 5 ms: often enough to catch every save, and the waiting costs no core.
         auto watchUntil = [&](auto done, std::chrono::steady_clock::time_point deadline) {
             while (!exited && !done() && std::chrono::steady_clock::now() < deadline) {
-                if (::waitpid(child, &raw, WNOHANG) == child) exited = true;
-                else seen = std::max(seen, SavedPlays(prefs));
+                if (::waitpid(child, &raw, WNOHANG) == child) {
+                    exited = true;
+                } else {
+                    seen = std::max(seen, SavedPlays(prefs));
+                    std::this_thread::sleep_until(std::min(deadline, std::chrono::steady_clock::now() + 5ms));
+                }
             }
         };
         const auto start = std::chrono::steady_clock::now();

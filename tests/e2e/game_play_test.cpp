@@ -36,81 +36,25 @@
 #include "game/ui/PopupReward.h"
 #include "game/ui/PopupRevive.h"
 #include "game/ui/UIStation.h"
+#include "support/GameInProcess.h"
+#include "support/GameProbes.h"
 
 using namespace sudsy;
+using namespace testsupport;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
-
-// One run of the game in this process, on the headless clock.
-class GameRun {
+// One run of the game in this process, its pictures cached beside its data folder.
+class GameRun : public testsupport::GameInProcess {
 public:
-    GameRun(const std::filesystem::path& data, uint64_t seed) : engine_({seed}) {
-        engine::SetRasterCacheFolder(data.parent_path() / "cache");  // not the user's cache
-        engine_.log().AddSink(std::unique_ptr<engine::LogSink>(log_ = new engine::CaptureSink()));
-        auto& device = engine_.Service<engine::Device>();
-        device.SetDataFolder(data);
-        device.SetLocaleOverride("en");
-        device.SetAppVersion("9.9.9");
-        engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
-        app::InstallPersistentServices(engine_);
-        auto platform = std::make_unique<engine::HeadlessPlatform>();
-        headless_ = platform.get();
-        engine_.SetPlatform(std::move(platform));
-        app::InstallFrameServices(engine_);
-        app::StartGame(engine_);
-    }
-
-    // Frames until `done` holds; false after `limit` frames.
-    bool Until(const std::function<bool()>& done, int limit, const std::function<void()>& each = {}) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (each) each();
-            engine_.RunFrame();
-        }
-        return done();
-    }
-    void Frames(int n) { Until([] { return false; }, n); }
-    bool Click(const std::string& path) { return engine_.Service<engine::EventSystem>().ClickNode(path); }
-    void Tap() {
-        headless_->Inject({engine::PlatformEvent::Type::PointerDown, {540, 1300}});
-        engine_.RunFrame();
-        headless_->Inject({engine::PlatformEvent::Type::PointerUp, {540, 1300}});
-    }
-    void Quit() {
-        app::QuitWatch quit(engine_);
-        quit.Finish();
-    }
-    engine::Engine& E() { return engine_; }
-    engine::CaptureSink& Log() { return *log_; }
-    std::string Errors() const {
-        std::string all;
-        for (const auto& l : log_->lines)
-            if (l.level != engine::LogLevel::Info) all += l.text + "\n";
-        return all;
-    }
-
-private:
-    engine::Engine engine_;
-    engine::CaptureSink* log_ = nullptr;
-    engine::HeadlessPlatform* headless_ = nullptr;
+    GameRun(const std::filesystem::path& data, uint64_t seed)
+        : GameInProcess({.data = data, .seed = seed, .prepare = [data](engine::Engine& e) {
+              engine::SetRasterCacheFolder(data.parent_path() / "cache");  // not the user's cache
+              e.Service<engine::Device>().SetAppVersion("9.9.9");
+          }}) {}
+    std::string Errors() const { return LinesAt({engine::LogLevel::Warning, engine::LogLevel::Error}); }
 };
 
-eStageState Stage() { return GameSystem::HasInstance() ? GameSystem::StageMgr().StateNow() : eStageState::None; }
-int Score() { return GameSystem::StageMgr().Scoring().Score(); }
-int Blood() { return GameSystem::StageMgr().Scoring().Blood(); }
-
-// In a normal strike, before its hand comes down: a press now makes the cat struggle through
-// the contact.
-bool StrikeWindingDown() {
-    Human* human = GameSystem::StageMgr().GetHuman();
-    engine::Animator* anime = human ? human->HumanAnime() : nullptr;
-    if (!anime) return false;
-    const bool strike = anime->IsName(1, "Hit") || anime->IsName(1, "Hit_15") || anime->IsName(1, "Hit_2");
-    const float t = anime->NormalizedTime(1);
-    return strike && t >= 0.35f && t < 0.5f;
-}
 
 std::string Text(const engine::Ref<engine::Text>& text) { return text ? text->GetText() : std::string("<none>"); }
 
@@ -125,11 +69,7 @@ TEST(GamePlay, AWholePlayFromStartToTheResultIsSavedAtTheQuit) {
         ASSERT_TRUE(run.Click("CanvasMain/Middle/Start"));
         // The tutorial opens a second later; its close button works once the start animation is over.
         ASSERT_TRUE(run.Until(
-            [&] {
-                auto* tutorial = UIStation::Registered(eUI::Tutorial);
-                engine::Node* close = tutorial ? tutorial->GetNode().Find("Panel/Close") : nullptr;
-                return tutorial && tutorial->IsOpen() && close && close->GetComponent<engine::Button>()->Interactable();
-            },
+            TutorialCloseWorks,
             600)) << "stage " << EnumName(Stage()) << " tutorial " << UIStation::IsExist(eUI::Tutorial) << " open "
                    << UIStation::IsOpen(eUI::Tutorial) << " start " << UIStation::IsOpen(eUI::StartAnimation) << run.Errors();
         EXPECT_EQ(Stage(), eStageState::Tutorial);

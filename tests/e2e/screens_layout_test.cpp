@@ -28,57 +28,26 @@
 #include "game/data/PlayerDataSystem.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/UIStation.h"
+#include "support/GameInProcess.h"
 
 using namespace sudsy;
 
 namespace {
-
-const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
 
 struct Shape {
     const char* lang;
     int width, height;
 };
 
-class LayoutRun {
+class LayoutRun : public testsupport::GameInProcess {
 public:
-    LayoutRun(const std::filesystem::path& data, const Shape& shape) : engine_({5}) {
-        auto& device = engine_.Service<engine::Device>();
-        device.SetDataFolder(data);
-        device.SetLocaleOverride(shape.lang);
-        engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
-        app::InstallPersistentServices(engine_);
-        auto platform = std::make_unique<engine::HeadlessPlatform>();
-        platform->SetScreenSize({static_cast<float>(shape.width), static_cast<float>(shape.height)});
-        headless_ = platform.get();
-        engine_.SetPlatform(std::move(platform));
-        app::InstallFrameServices(engine_);
-        app::StartGame(engine_);
-    }
-    bool Until(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine_.RunFrame();
-        }
-        return done();
-    }
-    void Frames(int n) { Until([] { return false; }, n); }
-    bool Click(const std::string& path) { return engine_.Service<engine::EventSystem>().ClickNode(path); }
-    void Back() {
-        engine::PlatformEvent down{engine::PlatformEvent::Type::KeyDown};
-        down.key = engine::Key::Escape;
-        headless_->Inject(down);
-        engine_.RunFrame();
-        engine::PlatformEvent up{engine::PlatformEvent::Type::KeyUp};
-        up.key = engine::Key::Escape;
-        headless_->Inject(up);
-        engine_.RunFrame();
-    }
-    engine::Engine& E() { return engine_; }
-
-private:
-    engine::Engine engine_;
-    engine::HeadlessPlatform* headless_ = nullptr;
+    LayoutRun(const std::filesystem::path& data, const Shape& shape)
+        : GameInProcess({.data = data,
+                         .seed = 5,
+                         .locale = shape.lang,
+                         .screen = {static_cast<float>(shape.width), static_cast<float>(shape.height)},
+                         .prepare = {}}) {}
+    void Back() { Key(engine::Key::Escape); }
 };
 
 engine::TextAlign AlignOf(engine::TextAnchor a) {

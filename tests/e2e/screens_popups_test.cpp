@@ -42,64 +42,22 @@
 #include "game/ui/PopupOption.h"
 #include "game/ui/PopupRate.h"
 #include "game/ui/UIStation.h"
+#include "support/GameInProcess.h"
+#include "support/GameProbes.h"
 
 using namespace sudsy;
+using namespace testsupport;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
+const std::filesystem::path& kContent = testsupport::kBuiltContent;
 
-class GameRun {
+class GameRun : public testsupport::GameInProcess {
 public:
-    GameRun(const std::filesystem::path& data, uint64_t seed = 3) : engine_({seed}) {
-        engine_.log().AddSink(std::unique_ptr<engine::LogSink>(log_ = new engine::CaptureSink()));
-        auto& device = engine_.Service<engine::Device>();
-        device.SetDataFolder(data);
-        device.SetLocaleOverride("en");
-        device.SetAppVersion("9.9.9");
-        engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
-        app::InstallPersistentServices(engine_);
-        auto platform = std::make_unique<engine::HeadlessPlatform>();
-        headless_ = platform.get();
-        engine_.SetPlatform(std::move(platform));
-        app::InstallFrameServices(engine_);
-        app::StartGame(engine_);
-    }
-    bool Until(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine_.RunFrame();
-        }
-        return done();
-    }
-    void Frames(int n) { Until([] { return false; }, n); }
-    bool Click(const std::string& path) { return engine_.Service<engine::EventSystem>().ClickNode(path); }
-    bool ClickOn(engine::Node& node) {
-        auto& events = engine_.Service<engine::EventSystem>();
-        engine::Vec2 at;
-        if (!events.NodeScreenCenter(node, at)) return false;
-        events.Press(at);
-        engine_.RunFrame();
-        events.Release(at);
-        engine_.RunFrame();
-        return true;
-    }
-    void Quit() {
-        app::QuitWatch quit(engine_);
-        quit.Finish();
-    }
-    engine::Engine& E() { return engine_; }
-    engine::CaptureSink& Log() { return *log_; }
-    void Key(engine::Key key) {
-        engine::PlatformEvent down{engine::PlatformEvent::Type::KeyDown};
-        down.key = key;
-        headless_->Inject(down);
-        engine_.RunFrame();
-        engine::PlatformEvent up{engine::PlatformEvent::Type::KeyUp};
-        up.key = key;
-        headless_->Inject(up);
-        engine_.RunFrame();
-    }
+    explicit GameRun(const std::filesystem::path& data, uint64_t seed = 3)
+        : GameInProcess({.data = data, .seed = seed, .prepare = [](engine::Engine& e) {
+              e.Service<engine::Device>().SetAppVersion("9.9.9");
+          }}) {}
     // The back key leaves the popup open and offers no quit.
     void ExpectBackKeepsOpen(eUI kind) {
         Key(engine::Key::Escape);
@@ -107,12 +65,7 @@ public:
         EXPECT_TRUE(UIStation::IsOpen(kind)) << EnumName(kind);
         EXPECT_FALSE(UIStation::IsOpen(eUI::Quit)) << EnumName(kind);
     }
-    std::string Errors() const {
-        std::string all;
-        for (const auto& l : log_->lines)
-            if (l.level == engine::LogLevel::Error || l.level == engine::LogLevel::Warning) all += l.text + "\n";
-        return all;
-    }
+    std::string Errors() const { return LinesAt({engine::LogLevel::Error, engine::LogLevel::Warning}); }
     // Main screen up, loading screen gone.
     void ToMain() {
         ASSERT_TRUE(Until([] { return GameSystem::HasInstance() && GameSystem::StageMgr().StateNow() == eStageState::MainUI; }, 900))
@@ -127,11 +80,6 @@ public:
         Frames(40);  // the opening pops in over 0.5 s
         return dynamic_cast<T*>(UIStation::Registered(kind));
     }
-
-private:
-    engine::Engine engine_;
-    engine::CaptureSink* log_ = nullptr;
-    engine::HeadlessPlatform* headless_ = nullptr;
 };
 
 std::string SpriteName(engine::Image* image) {
@@ -438,11 +386,7 @@ TEST(ScreensPopups, PauseFreezesARunningPlayAndEachButtonLeadsOn) {
         run.ToMain();
         ASSERT_TRUE(run.Click("CanvasMain/Middle/Start"));
         ASSERT_TRUE(run.Until(
-            [] {
-                auto* tutorial = UIStation::Registered(eUI::Tutorial);
-                engine::Node* close = tutorial ? tutorial->GetNode().Find("Panel/Close") : nullptr;
-                return tutorial && tutorial->IsOpen() && close && close->GetComponent<engine::Button>()->Interactable();
-            },
+            TutorialCloseWorks,
             600));
         ASSERT_TRUE(run.Click("UI/UIStation/PopupTutorial/Panel/Close"));
         ASSERT_TRUE(run.Until([] { return GameSystem::StageMgr().StateNow() == eStageState::GamePlay; }, 10));

@@ -3,66 +3,28 @@
 // as 16-bit samples, finer ones as floats.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioAssetKind.h"
 #include "engine/audio/AudioDecoder.h"
+#include "support/SoundFileBytes.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The bytes of a file libsndfile writes from `frames` frames of `channels` channels.
 std::string Encode(int format, int rate, int channels, const std::vector<float>& interleaved) {
-    const fs::path path = fs::temp_directory_path() / ("sudsy_audio_decode_" + std::to_string(::getpid()) + ".snd");
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-    if (!f) return {};
-    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
-        double quality = 0.3;  // the level the synthesiser uses
-        sf_command(f, SFC_SET_COMPRESSION_LEVEL, &quality, sizeof quality);
-    }
-    sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
-    sf_close(f);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    fs::remove(path);
-    return bytes.str();
+    return testsupport::SoundFileBytes(format, rate, channels, interleaved);
 }
 
-// The bytes of a 48 kHz stereo 16-bit WAV file holding exactly these samples.
+// A 48 kHz stereo 16-bit WAV file holding exactly these samples.
 std::string Pcm16Wav(const std::vector<int16_t>& interleaved) {
-    const fs::path path = fs::temp_directory_path() / ("sudsy_audio_pcm16_" + std::to_string(::getpid()) + ".wav");
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-    if (!f) return {};
-    sf_writef_short(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / 2));
-    sf_close(f);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    fs::remove(path);
-    return bytes.str();
+    return testsupport::SoundFileBytes(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, interleaved);
 }
 
 // Left at `hzL`, right at `hzR`, so a swap or a lost side shows.

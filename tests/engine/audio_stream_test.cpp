@@ -5,16 +5,13 @@
 // device they are filled on the streaming worker, which the last tests drive as the device would.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <thread>
 
 #include "assets_fixture.h"
@@ -25,6 +22,7 @@
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/audio/SoundFileReader.h"
 #include "engine/audio_support.h"
+#include "support/SoundFileBytes.h"
 
 namespace {
 
@@ -46,25 +44,7 @@ std::vector<float> Music(int64_t frames) {
 }
 
 std::string Encode(int format, const std::vector<float>& interleaved) {
-    const fs::path path = fs::temp_directory_path() / ("sudsy_audio_stream_" + std::to_string(::getpid()));
-    SF_INFO info{};
-    info.samplerate = kAudioSampleRate;
-    info.channels = 2;
-    info.format = format;
-    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-    if (!f) return {};
-    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
-        double quality = 0.3;  // the level the synthesiser uses
-        sf_command(f, SFC_SET_COMPRESSION_LEVEL, &quality, sizeof quality);
-    }
-    sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / 2));
-    sf_close(f);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    fs::remove(path);
-    return bytes.str();
+    return testsupport::SoundFileBytes(format, kAudioSampleRate, 2, interleaved);
 }
 
 const std::string& Mp3() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/render/SoftwareDraw.h"
@@ -193,9 +194,15 @@ struct DirectCase {
     bool taken;                    // drawn by us; else left to SDL
 };
 
-TEST(DirectDraw, FillsAndCopiesWriteWhatSdlsSoftwareRendererWrites) {
-    constexpr int kW = 64, kH = 48, kTexW = 40, kTexH = 30;
-    const PixelBox all{0, 0, kW, kH};
+constexpr int kSurfaceW = 64, kSurfaceH = 48, kTexW = 40, kTexH = 30;
+const PixelBox kSurface{0, 0, kSurfaceW, kSurfaceH};
+const std::array<uint8_t, 4> kTint{200, 100, 50, 180}, kAlphaOnly{255, 255, 255, 128}, kOpaqueTint{90, 200, 255, 255};
+const std::array<int, 4> kWhole{0, 0, kTexW, kTexH}, kPart{5, 3, 24, 20};
+
+// Draws each case with SDL's software renderer and with DrawOnSurface, textures scaled by
+// `mode`, on surfaces with and without alpha, and compares every pixel.
+void ExpectSdlsPixels(const DirectCase* cases, size_t count, SDL_ScaleMode mode) {
+    constexpr int kW = kSurfaceW, kH = kSurfaceH;
     uint32_t seed = 777;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     std::vector<uint32_t> texels(kTexW * kTexH), background(kW * kH);
@@ -208,38 +215,10 @@ TEST(DirectDraw, FillsAndCopiesWriteWhatSdlsSoftwareRendererWrites) {
     }
     for (size_t i = 0; i < background.size(); ++i) background[i] = next() | (i % 3 ? 0xFF000000u : 0);
     const auto texture = std::make_shared<Texture>(kTexW, kTexH, texels);
-    const std::array<uint8_t, 4> tint{200, 100, 50, 180}, alphaOnly{255, 255, 255, 128}, opaqueTint{90, 200, 255, 255};
     using K = DrawCommand::Kind;
-    const std::array<int, 4> whole{0, 0, kTexW, kTexH}, part{5, 3, 24, 20};
-    const DirectCase cases[] = {
-        {"copy, blended", K::Copy, whole, {10, 8, 40, 30}, kWhite, true, {}, all, true},
-        {"copy, tinted and blended", K::Copy, whole, {10, 8, 40, 30}, tint, true, {}, all, true},
-        {"copy, faded", K::Copy, part, {3, 20, 24, 20}, alphaOnly, true, {}, all, true},
-        {"copy, written (SDL's row copy)", K::Copy, whole, {10, 8, 40, 30}, kWhite, false, {}, all, false},
-        {"copy, tinted and written", K::Copy, whole, {10, 8, 40, 30}, opaqueTint, false, {}, all, true},
-        {"copy over the top-left edge", K::Copy, whole, {-13, -9, 40, 30}, tint, true, {}, all, true},
-        {"copy cut by its clip and the box", K::Copy, part, {30, 20, 24, 20}, kWhite, true, PixelBox{0, 25, 50, 48}, {35, 0, 64, 48}, true},
-        {"stretched up, blended", K::Copy, whole, {3, 4, 57, 41}, kWhite, true, {}, all, true},
-        {"stretched down, tinted", K::Copy, part, {20, 10, 17, 13}, tint, true, {}, all, true},
-        {"stretched unevenly, faded", K::Copy, part, {2, 1, 61, 9}, alphaOnly, true, {}, all, true},
-        {"stretched, written", K::Copy, whole, {3, 4, 57, 41}, kWhite, false, {}, all, true},
-        {"stretched, tinted and written", K::Copy, part, {1, 2, 33, 45}, opaqueTint, false, {}, all, true},
-        {"stretched over the right edge", K::Copy, whole, {30, 5, 47, 33}, kWhite, true, {}, all, true},
-        {"stretched over the bottom edge, tinted", K::Copy, part, {7, 30, 29, 31}, tint, true, {}, all, true},
-        {"stretched over the edge, cut by the box", K::Copy, whole, {-10, 5, 47, 33}, tint, true, {}, {0, 10, 20, 30}, true},
-        {"stretched over the edge, written", K::Copy, whole, {30, -6, 47, 33}, kWhite, false, {}, all, true},
-        {"stretched inside, inside the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {18, 8, 52, 44}, true},
-        {"stretched inside, cut by the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 30, 48}, false},
-        {"stretched inside, cut by its clip", K::Copy, part, {20, 10, 30, 30}, tint, true, PixelBox{0, 0, 64, 20}, all, false},
-        {"stretched inside, outside the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 10, 10}, true},
-        {"fill, written", K::Fill, {}, {5, 6, 30, 20}, {47, 111, 143, 255}, false, {}, all, true},
-        {"fill, blended", K::Fill, {}, {5, 6, 50, 30}, {47, 111, 143, 179}, true, {}, all, true},
-        {"fill, faint", K::Fill, {}, {-5, 20, 90, 40}, {250, 3, 128, 7}, true, {}, all, true},
-        {"fill cut by its clip and the box", K::Fill, {}, {5, 6, 50, 30}, {47, 111, 143, 179}, true, PixelBox{10, 0, 40, 48}, {0, 12, 64, 30}, true},
-    };
     // A window's surface may have no alpha (its top byte means nothing): the colours still match.
     for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
-    for (const DirectCase& c : cases) {
+    for (const DirectCase& c : std::span(cases, count)) {
         SCOPED_TRACE(format == SDL_PIXELFORMAT_RGB888 ? "no alpha" : "with alpha");
         const uint32_t compared = format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
@@ -250,7 +229,7 @@ TEST(DirectDraw, FillsAndCopiesWriteWhatSdlsSoftwareRendererWrites) {
         for (size_t i = 0; i < texels.size(); ++i) argb[i] = ToSurface(texels[i]);
         SDL_Texture* handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
         SDL_UpdateTexture(handle, nullptr, argb.data(), kTexW * 4);
-        SDL_SetTextureScaleMode(handle, SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(handle, mode);
 
         DrawCommand d;
         d.kind = c.kind;
@@ -309,6 +288,74 @@ TEST(DirectDraw, FillsAndCopiesWriteWhatSdlsSoftwareRendererWrites) {
     }
 }
 
+TEST(DirectDraw, FillsAndCopiesWriteWhatSdlsSoftwareRendererWrites) {
+    const PixelBox all = kSurface;
+    const auto& tint = kTint;
+    const auto& alphaOnly = kAlphaOnly;
+    const auto& opaqueTint = kOpaqueTint;
+    const auto& whole = kWhole;
+    const auto& part = kPart;
+    using K = DrawCommand::Kind;
+    const DirectCase cases[] = {
+        {"copy, blended", K::Copy, whole, {10, 8, 40, 30}, kWhite, true, {}, all, true},
+        {"copy, tinted and blended", K::Copy, whole, {10, 8, 40, 30}, tint, true, {}, all, true},
+        {"copy, faded", K::Copy, part, {3, 20, 24, 20}, alphaOnly, true, {}, all, true},
+        {"copy, written", K::Copy, whole, {10, 8, 40, 30}, kWhite, false, {}, all, true},
+        {"copy, written, cut by the box", K::Copy, part, {30, 20, 24, 20}, kWhite, false, {}, {35, 0, 64, 48}, true},
+        {"copy, tinted and written", K::Copy, whole, {10, 8, 40, 30}, opaqueTint, false, {}, all, true},
+        {"copy over the top-left edge", K::Copy, whole, {-13, -9, 40, 30}, tint, true, {}, all, true},
+        {"copy cut by its clip and the box", K::Copy, part, {30, 20, 24, 20}, kWhite, true, PixelBox{0, 25, 50, 48}, {35, 0, 64, 48}, true},
+        {"stretched up, blended", K::Copy, whole, {3, 4, 57, 41}, kWhite, true, {}, all, true},
+        {"stretched down, tinted", K::Copy, part, {20, 10, 17, 13}, tint, true, {}, all, true},
+        {"stretched unevenly, faded", K::Copy, part, {2, 1, 61, 9}, alphaOnly, true, {}, all, true},
+        {"stretched, written", K::Copy, whole, {3, 4, 57, 41}, kWhite, false, {}, all, true},
+        {"stretched, tinted and written", K::Copy, part, {1, 2, 33, 45}, opaqueTint, false, {}, all, true},
+        {"stretched over the right edge", K::Copy, whole, {30, 5, 47, 33}, kWhite, true, {}, all, true},
+        {"stretched over the bottom edge, tinted", K::Copy, part, {7, 30, 29, 31}, tint, true, {}, all, true},
+        {"stretched over the edge, cut by the box", K::Copy, whole, {-10, 5, 47, 33}, tint, true, {}, {0, 10, 20, 30}, true},
+        {"stretched over the edge, written", K::Copy, whole, {30, -6, 47, 33}, kWhite, false, {}, all, true},
+        {"stretched inside, inside the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {18, 8, 52, 44}, true},
+        {"stretched inside, cut by the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 30, 48}, false},
+        {"stretched inside, cut by its clip", K::Copy, part, {20, 10, 30, 30}, tint, true, PixelBox{0, 0, 64, 20}, all, false},
+        {"stretched inside, outside the box", K::Copy, part, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 10, 10}, true},
+        {"fill, written", K::Fill, {}, {5, 6, 30, 20}, {47, 111, 143, 255}, false, {}, all, true},
+        {"fill, blended", K::Fill, {}, {5, 6, 50, 30}, {47, 111, 143, 179}, true, {}, all, true},
+        {"fill, faint", K::Fill, {}, {-5, 20, 90, 40}, {250, 3, 128, 7}, true, {}, all, true},
+        {"fill cut by its clip and the box", K::Fill, {}, {5, 6, 50, 30}, {47, 111, 143, 179}, true, PixelBox{10, 0, 40, 48}, {0, 12, 64, 30}, true},
+    };
+    ExpectSdlsPixels(cases, std::size(cases), SDL_ScaleModeNearest);
+}
+
+// Smooth stretching weighs four texels per pixel, exactly as SDL's linear stretch does; the
+// unscaled and nearest-texel cases above do not depend on the scale mode.
+TEST(DirectDraw, SmoothStretchesWriteWhatSdlsSoftwareRendererWrites) {
+    const PixelBox all = kSurface;
+    using K = DrawCommand::Kind;
+    const std::array<int, 4> corner{16, 10, 24, 20};  // reaches the texture's last row and column
+    const DirectCase cases[] = {
+        {"up, blended", K::Copy, kWhole, {3, 4, 57, 41}, kWhite, true, {}, all, true},
+        {"down, tinted", K::Copy, kPart, {20, 10, 17, 13}, kTint, true, {}, all, true},
+        {"unevenly, faded", K::Copy, kPart, {2, 1, 61, 9}, kAlphaOnly, true, {}, all, true},
+        {"one pixel taller, faded (a swaying sprite)", K::Copy, kPart, {9, 12, 24, 21}, {255, 255, 255, 249}, true, {}, all, true},
+        {"written", K::Copy, kWhole, {3, 4, 57, 41}, kWhite, false, {}, all, true},
+        {"tinted and written", K::Copy, kPart, {1, 2, 33, 45}, kOpaqueTint, false, {}, all, true},
+        {"a source at the texture's far corner", K::Copy, corner, {5, 3, 50, 41}, kTint, true, {}, all, true},
+        {"one texel wide, many times over", K::Copy, {7, 13, 1, 9}, {11, 2, 37, 43}, kWhite, true, {}, all, true},
+        {"to a single pixel", K::Copy, kPart, {30, 30, 1, 1}, kWhite, true, {}, all, true},
+        {"over the right edge", K::Copy, kWhole, {30, 5, 47, 33}, kWhite, true, {}, all, true},
+        {"over the bottom edge, tinted", K::Copy, kPart, {7, 30, 29, 31}, kTint, true, {}, all, true},
+        {"over the top-left edge, tinted", K::Copy, kWhole, {-17, -11, 59, 37}, {255, 89, 91, 255}, true, {}, all, true},
+        {"over the edge, cut by the box", K::Copy, kWhole, {-10, 5, 47, 33}, kTint, true, {}, {0, 10, 20, 30}, true},
+        {"over the edge, cut by its clip", K::Copy, kWhole, {30, -6, 47, 33}, kWhite, true, PixelBox{40, 0, 64, 20}, all, true},
+        {"over the edge, written", K::Copy, kWhole, {30, -6, 47, 33}, kWhite, false, {}, all, true},
+        {"inside, inside the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {18, 8, 52, 44}, true},
+        {"inside, cut by the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 30, 48}, false},
+        {"inside, cut by its clip", K::Copy, kPart, {20, 10, 30, 30}, kTint, true, PixelBox{0, 0, 64, 20}, all, false},
+        {"inside, outside the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 10, 10}, true},
+    };
+    ExpectSdlsPixels(cases, std::size(cases), SDL_ScaleModeLinear);
+}
+
 TEST(DirectDraw, LeavesToSdlWhatItDoesNotDrawTheSameWay) {
     constexpr int kSide = 16;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -332,7 +379,7 @@ TEST(DirectDraw, LeavesToSdlWhatItDoesNotDrawTheSameWay) {
         const char* what;
         DrawCommand d;
     } cases[] = {
-        {"a smoothly stretched copy", copy([](DrawCommand&) {})},
+        {"a smoothly stretched copy cut by its clip", copy([](DrawCommand& d) { d.clipped = true; d.clip = {0, 0, 5, 16}; })},
         {"a mirrored copy", copy([](DrawCommand& d) { d.kind = DrawCommand::Kind::CopyEx; d.flip = SDL_FLIP_HORIZONTAL; d.dst = {2, 2, 4, 3}; })},
         {"a prepared copy", copy([](DrawCommand& d) { d.wholeHandle = true; })},
         {"a source outside the texture", copy([](DrawCommand& d) { d.src = {1, 0, 4, 3}; d.dst = {2, 2, 4, 3}; })},

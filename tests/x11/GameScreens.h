@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
+#include "engine/device/PreferenceStore.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/RasterCache.h"
 #include "engine/services/AdNetwork.h"
@@ -27,44 +28,29 @@
 #include "game/core/GameSystem.h"
 #include "game/stage/StageManager.h"
 #include "game/ui/UIStation.h"
+#include "support/GameInProcess.h"
 #include "x11/X11Session.h"
 
 namespace x11test {
 
-inline const std::filesystem::path kContent = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
+inline const std::filesystem::path& kContent = testsupport::kBuiltContent;
 constexpr float kRefW = 1080, kRefH = 1920;
 
 // The game started headless (1080x1920) on `data`, for a test to walk through its screens and note
 // where things sit, in reference pixels: `at` holds centres, `size` the rectangles' sizes.
-class HeadlessGame {
+class HeadlessGame : public testsupport::GameInProcess {
 public:
     std::map<std::string, engine::Vec2> at, size;
     std::string error;
 
     HeadlessGame(const std::filesystem::path& data, const std::filesystem::path& cache, uint64_t seed = 3)
-        : engine_({seed}) {
-        using namespace sudsy;
-        engine::SetRasterCacheFolder(cache);
-        auto& device = engine_.Service<engine::Device>();
-        device.SetDataFolder(data);
-        device.SetLocaleOverride("en");
-        engine_.Service<engine::AssetStore>().SetContentRoot(kContent);
-        // The test ads, as a development build of the executable has them.
-        engine::AdNetworkOf(engine_).ConfigureFromFiles(engine::AdsMode::Test, kContent / "Settings" / "Ads.json", {});
-        app::InstallPersistentServices(engine_);
-        auto platform = std::make_unique<engine::HeadlessPlatform>();
-        headless_ = platform.get();
-        engine_.SetPlatform(std::move(platform));
-        app::InstallFrameServices(engine_);
-        app::StartGame(engine_);
-    }
+        : GameInProcess({.data = data, .seed = seed, .prepare = [cache](engine::Engine& e) {
+              engine::SetRasterCacheFolder(cache);
+              // The test ads, as a development build of the executable has them.
+              engine::AdNetworkOf(e).ConfigureFromFiles(engine::AdsMode::Test, kContent / "Settings" / "Ads.json", {});
+          }}) {}
 
 protected:
-    bool Until(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) engine_.RunFrame();
-        return done();
-    }
-    void Frames(int n) { Until([] { return false; }, n); }
     bool MainScreen(int limit = 900) {
         using namespace sudsy;
         if (Until([] { return GameSystem::HasInstance() && GameSystem::StageMgr().StateNow() == eStageState::MainUI; },
@@ -111,30 +97,41 @@ protected:
         Frames(40);
         return true;
     }
+    // A click on the button at the node path; a missing one is noted in `error`.
     bool Click(const std::string& path) {
-        if (engine_.Service<engine::EventSystem>().ClickNode(path)) return true;
+        if (GameInProcess::Click(path)) return true;
         error = "no button " + path;
         return false;
     }
     // The back key, pressed and released.
-    void Escape() {
-        using engine::PlatformEvent;
-        PlatformEvent down{PlatformEvent::Type::KeyDown};
-        down.key = engine::Key::Escape;
-        headless_->Inject(down);
-        engine_.RunFrame();
-        PlatformEvent up{PlatformEvent::Type::KeyUp};
-        up.key = engine::Key::Escape;
-        headless_->Inject(up);
-    }
+    void Escape() { Key(engine::Key::Escape); }
     // The application's quit: the game saves its folder for the window run that follows.
-    void SaveAndQuit() {
-        sudsy::app::QuitWatch quit(engine_);
-        quit.Finish();
+    void SaveAndQuit() { Quit(); }
+};
+
+// What a window run left in its data folder, opened as the next start opens it.
+class LeftInFolder {
+public:
+    explicit LeftInFolder(const std::filesystem::path& data) : reader_({1}) {
+        reader_.Service<engine::Device>().SetDataFolder(data);
+        sudsy::app::InstallPersistentServices(reader_);
+        prefs_ = reader_.TryService<engine::PreferenceStore>();
+    }
+    engine::PreferenceStore* Prefs() const { return prefs_; }
+    // Both save slots are stored and hold the cat.
+    testing::AssertionResult SlotsHold(const std::string& cat) const {
+        if (!prefs_) return testing::AssertionFailure() << "no preference store";
+        for (const char* slot : {"GameSave1", "GameSave2"}) {
+            if (!prefs_->HasKey(slot)) return testing::AssertionFailure() << "no " << slot;
+            if (prefs_->GetString(slot).find(cat) == std::string::npos)
+                return testing::AssertionFailure() << slot << " does not hold " << cat << ": " << prefs_->GetString(slot);
+        }
+        return testing::AssertionSuccess();
     }
 
-    engine::Engine engine_;
-    engine::HeadlessPlatform* headless_ = nullptr;
+private:
+    engine::Engine reader_;
+    engine::PreferenceStore* prefs_ = nullptr;
 };
 
 // A fingerprint of a square of the screen, so a test can see it change or come to rest.

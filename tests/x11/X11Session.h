@@ -232,6 +232,18 @@ private:
     std::string program_;
 };
 
+// Closing the window as a person does with the window manager's close button: the manager's
+// WM_DELETE_WINDOW request to the window (not xdotool's windowclose or windowkill, which destroy
+// it or kill its client). False when the display could not be opened or the window does not
+// take that request. Built only where Xlib is found (kHaveXlib).
+#ifdef SUDSY_HAVE_XLIB
+inline constexpr bool kHaveXlib = true;
+bool AskWindowToClose(const std::string& displayName, const std::string& window);
+#else
+inline constexpr bool kHaveXlib = false;
+inline bool AskWindowToClose(const std::string&, const std::string&) { return false; }
+#endif
+
 // A PNG of the whole X screen through ImageMagick's import; false when it failed.
 inline bool ScreenshotRoot(const std::string& displayEnv, const std::filesystem::path& file) {
     const std::string import = FindProgram("import");

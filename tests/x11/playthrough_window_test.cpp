@@ -2,10 +2,11 @@
 // buttons are on the screen and the Escape key. Boot to the main screen, start a play, close the
 // tutorial, let the hand's strikes land until the soap runs out, decline the revive, see the
 // result with the earned cat, go home, find that cat in the collection, switch the sound off in
-// the options, and quit through the quit popup that Escape brings. Each screen is checked in a
-// screenshot by what must be where (colours sampled in the places the layout gives), and the
-// folder the window left is then read back: one play counted, the cat held, the sound off.
-#include "engine/device/PreferenceStore.h"
+// the options, open the quit popup with Escape and stay, then close the window the way the
+// window manager's close button does. Each screen is checked in a screenshot
+// by what must be where (colours sampled in the places the layout gives), and the folder the
+// window left is then read back: one play counted, the cat held, the sound off. (The quit
+// popup's own button is worked in the popups window test.)
 #include "game/data/PlayerDataSystem.h"
 #include "game/ui/ElementItem.h"
 #include "game/ui/PopupItem.h"
@@ -101,7 +102,10 @@ private:
         Escape();
         if (!Until([] { return UIStation::IsOpen(eUI::Quit); }, 300)) return void(error = "Escape gave no quit popup");
         Frames(40);
-        Note("quit", "UI/UIStation/PopupQuit/QuitGroup/Quit");
+        if (!Note("quit", "UI/UIStation/PopupQuit/QuitGroup/Quit") || !Note("stay", "UI/UIStation/PopupQuit/QuitGroup/Stay") ||
+            !Click("UI/UIStation/PopupQuit/QuitGroup/Stay"))
+            return;
+        if (!Until([] { return !UIStation::IsOpen(eUI::Quit); }, 300)) error = "the stay button left the quit popup open";
     }
 };
 
@@ -111,8 +115,9 @@ engine::Vec2 Inner(const std::map<std::string, engine::Vec2>& size, const std::s
     return it == size.end() ? engine::Vec2{40, 40} : engine::Vec2{it->second.x * part, it->second.y * part};
 }
 
-TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseAndEscape) {
+TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndCloseTheWindowWithTheMouseAndEscape) {
     if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!kHaveXlib) GTEST_SKIP() << "built without Xlib, which sends the window manager's close";
     if (FindProgram("convert").empty() || FindProgram("import").empty()) GTEST_SKIP() << "ImageMagick is not installed";
     TempDir dir("playthrough");
     const auto data = dir.path / "data";
@@ -233,29 +238,28 @@ TEST(PlaythroughWindow, BootPlayToTheResultCollectionOptionsAndQuitWithTheMouseA
                            15000ms))
         << "the options did not close";
 
-    // Quit: Escape brings the quit popup; its quit button ends the game cleanly.
+    // Escape brings the quit popup; its stay button puts it away.
     w.Key("Escape");
     ASSERT_TRUE(waitScreen("quit", {{"quit", kPink, 0.4}}, 10000ms)) << "Escape gave no quit popup";
     ASSERT_FALSE(w.WaitStill(at["quit"], 60, 10000ms).empty()) << "the quit popup never came to rest";
-    w.Click(at["quit"]);
+    w.Click(at["stay"]);
+    ASSERT_TRUE(waitScreen("home", {{"start", kGreen, 0.4}, {"quit", kPink, 0.3, true}}, 10000ms))
+        << "the stay button did not put the quit popup away";
+
+    // The window's close button: the game saves and ends cleanly.
+    ASSERT_TRUE(AskWindowToClose(x.Display(), id)) << "the window does not take the window manager's close";
     const auto status = game.Wait(15000ms);
-    ASSERT_TRUE(status.has_value()) << "still running after its quit button";
+    ASSERT_TRUE(status.has_value()) << "still running after its window was closed";
     EXPECT_EQ(*status, 0);
 
     // What the window left: the stored slots hold the cat and the sound's setting, and a
     // headless start on the folder counts the play.
     {
-        engine::Engine next({1});
-        next.Service<engine::Device>().SetDataFolder(data);
-        app::InstallPersistentServices(next);
-        engine::PreferenceStore* prefs = next.TryService<engine::PreferenceStore>();
-        ASSERT_TRUE(prefs);
-        EXPECT_EQ(prefs->GetInt("IsMuteSound", -1), 1);
-        EXPECT_EQ(prefs->GetInt("IsMuteBGM", 0), 0) << "the music was not touched";
-        for (const char* slot : {"GameSave1", "GameSave2"}) {
-            EXPECT_TRUE(prefs->HasKey(slot)) << slot;
-            EXPECT_NE(prefs->GetString(slot).find("Cat01"), std::string::npos) << slot;
-        }
+        const LeftInFolder left(data);
+        ASSERT_TRUE(left.Prefs());
+        EXPECT_EQ(left.Prefs()->GetInt("IsMuteSound", -1), 1);
+        EXPECT_EQ(left.Prefs()->GetInt("IsMuteBGM", 0), 0) << "the music was not touched";
+        EXPECT_TRUE(left.SlotsHold("Cat01"));
     }
     const std::string summary = Capture({SUDSY_EXECUTABLE, "--headless", "--frames", "60", "--data-dir", data.string()},
                                         {"XDG_CACHE_HOME=" + cache.string()});

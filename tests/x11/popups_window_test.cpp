@@ -2,7 +2,6 @@
 // options (the music switch), the collection (wheel, drag, a cat's detail), then the quit popup.
 // The buttons' places come from the same scene laid out headless in this process; the window
 // run must end with status 0 and leave the music switch's setting and the save slots behind.
-#include "engine/device/PreferenceStore.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/data/PlayerDataSystem.h"
 #include "game/ui/ElementItem.h"
@@ -140,16 +139,10 @@ TEST(PopupsWindow, OptionsCollectionDetailAndTheQuitPopupWithTheMouseAndEscape) 
     EXPECT_EQ(*status, 0);
 
     // What the run left: the switched-off music and both save slots, still holding the cat.
-    engine::Engine next({1});
-    next.Service<engine::Device>().SetDataFolder(data);
-    app::InstallPersistentServices(next);
-    engine::PreferenceStore* prefs = next.TryService<engine::PreferenceStore>();
-    ASSERT_TRUE(prefs);
-    EXPECT_EQ(prefs->GetInt("IsMuteBGM", -1), 1);
-    for (const char* slot : {"GameSave1", "GameSave2"}) {
-        EXPECT_TRUE(prefs->HasKey(slot)) << slot;
-        EXPECT_NE(prefs->GetString(slot).find("Cat01"), std::string::npos) << slot;
-    }
+    const LeftInFolder left(data);
+    ASSERT_TRUE(left.Prefs());
+    EXPECT_EQ(left.Prefs()->GetInt("IsMuteBGM", -1), 1);
+    EXPECT_TRUE(left.SlotsHold("Cat01"));
 }
 
 }  // namespace

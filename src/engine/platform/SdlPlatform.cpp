@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -163,7 +164,8 @@ SdlPlatform::~SdlPlatform() {
 void SdlPlatform::SetIcon(const std::filesystem::path& file) {
     SDL_Surface* icon = IMG_Load(file.string().c_str());
     if (!icon) {
-        SDL_Log("Window icon '%s' not read: %s", file.string().c_str(), IMG_GetError());
+        LogWarning(fmt::format("Window: cannot read the icon '{}' ({}); the window keeps the system's own icon",
+                               file.string(), IMG_GetError()));
         return;
     }
     SDL_SetWindowIcon(window_, icon);

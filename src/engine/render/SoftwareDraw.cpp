@@ -107,6 +107,70 @@ struct Steps {
     int At(int i) const { return static_cast<int>((start + static_cast<uint32_t>(i) * inc) >> 16); }
 };
 
+// SDL's smooth (linear) stretch along one axis, sample for sample: 16.16 steps from the first
+// output pixel's centre (rounded once), weights in 128ths, the edge texel alone beyond the
+// outermost texel centres.
+struct SmoothSteps {
+    int64_t start, step;
+    int last;
+    SmoothSteps(int from, int to)
+        : start(FloorDiv((static_cast<int64_t>(from) - to) * 65536 + to, 2 * static_cast<int64_t>(to))),
+          step((static_cast<int64_t>(from) << 16) / to),
+          last(from - 1) {}
+    // Output pixel i of the run: texels i0 and i1 (i0 + 1, or i0 again at the far edge), with
+    // i1 weighing f / 128.
+    void At(int i, int& i0, int& i1, uint32_t& f) const {
+        const int64_t pos = start + static_cast<int64_t>(i) * step;
+        i0 = pos < 0 ? 0 : static_cast<int>(pos >> 16);
+        f = pos < 0 ? 0 : static_cast<uint32_t>(pos >> 9) & 127;
+        if (i0 >= last) {
+            i0 = last;
+            f = 0;
+        }
+        i1 = std::min(i0 + 1, last);
+    }
+};
+
+// n pixels of a smooth stretch's output row, from texel rows `row0` and `row1` (`row1` weighing
+// fy / 128), starting at pixel `first` of the run; texels and results in texture order. Each
+// channel is the four texels' weighted sum, rounded down once, as SDL's stretch rounds it.
+void SmoothRow(const uint32_t* row0, const uint32_t* row1, uint32_t fy, const SmoothSteps& across, int first, int n,
+               uint32_t* out) {
+    int i0 = 0, i1 = 0;
+    uint32_t fx = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wy0 = _mm_set1_epi16(static_cast<int16_t>(128 - fy)), wy1 = _mm_set1_epi16(static_cast<int16_t>(fy));
+    for (int k = 0; k < n; ++k) {
+        across.At(first + k, i0, i1, fx);
+        // Left and right texel of each row side by side, widened to 16-bit channels; the
+        // vertical sums stay under 2^15.
+        const __m128i top = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row0[i0])), _mm_cvtsi32_si128(static_cast<int>(row0[i1]))), zero);
+        const __m128i bottom = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row1[i0])), _mm_cvtsi32_si128(static_cast<int>(row1[i1]))), zero);
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1));
+        // Each channel's left and right sums paired, then weighed across in one multiply-add.
+        const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+        const __m128i wx = _mm_set1_epi32(static_cast<int>((fx << 16) | (128 - fx)));
+        const __m128i sums = _mm_srli_epi32(_mm_madd_epi16(pairs, wx), 14);
+        out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sums, zero), zero)));
+    }
+#else
+    for (int k = 0; k < n; ++k) {
+        across.At(first + k, i0, i1, fx);
+        uint32_t p = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            auto c = [shift](uint32_t texel) { return (texel >> shift) & 0xFF; };
+            const uint32_t left = c(row0[i0]) * (128 - fy) + c(row1[i0]) * fy;
+            const uint32_t right = c(row0[i1]) * (128 - fy) + c(row1[i1]) * fy;
+            p |= ((left * (128 - fx) + right * fx) >> 14) << shift;
+        }
+        out[k] = p;
+    }
+#endif
+}
+
 #if defined(__SSE2__)
 // Four pixels at a time, with the same arithmetic to the bit: products of two bytes fit 16-bit
 // lanes, and x / 255 rounding down is (x + 1 + (x >> 8)) >> 8 for every such product.
@@ -235,6 +299,40 @@ void CopyRows(const SurfaceView& target, const PixelBox& box, const Texture& tex
     }
 }
 
+template <Op op>
+void SmoothRows(const SurfaceView& target, const PixelBox& box, const Texture& texture, const std::array<int, 4>& src,
+                int dx, int dy, const SmoothSteps& across, const SmoothSteps& down, const std::array<uint8_t, 4>& tint) {
+    const uint32_t* texels = texture.Pixels().data() + static_cast<size_t>(src[1]) * texture.Width() + src[0];
+    const size_t texWidth = static_cast<size_t>(texture.Width());
+    constexpr int kRun = 256;
+    uint32_t stretched[kRun];
+    for (int y = box.y0; y < box.y1; ++y) {
+        int ty0 = 0, ty1 = 0;
+        uint32_t fy = 0;
+        down.At(y - dy, ty0, ty1, fy);
+        const uint32_t* row0 = texels + static_cast<size_t>(ty0) * texWidth;
+        const uint32_t* row1 = texels + static_cast<size_t>(ty1) * texWidth;
+        uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        // A run of the stretched row, then drawn as an unscaled copy draws it.
+        for (int x = box.x0; x < box.x1; x += kRun) {
+            const int n = std::min(kRun, box.x1 - x);
+            SmoothRow(row0, row1, fy, across, x - dx, n, stretched);
+            Row<op>(stretched, out + x, n, tint);
+        }
+    }
+}
+
+void SmoothWith(Op op, const SurfaceView& target, const PixelBox& box, const Texture& texture,
+                const std::array<int, 4>& src, int dx, int dy, const SmoothSteps& across, const SmoothSteps& down,
+                const std::array<uint8_t, 4>& tint) {
+    switch (op) {
+        case Op::Write: return SmoothRows<Op::Write>(target, box, texture, src, dx, dy, across, down, tint);
+        case Op::WriteTinted: return SmoothRows<Op::WriteTinted>(target, box, texture, src, dx, dy, across, down, tint);
+        case Op::Blend: return SmoothRows<Op::Blend>(target, box, texture, src, dx, dy, across, down, tint);
+        case Op::BlendTinted: return SmoothRows<Op::BlendTinted>(target, box, texture, src, dx, dy, across, down, tint);
+    }
+}
+
 void CopyWith(Op op, const SurfaceView& target, const PixelBox& box, const Texture& texture,
               const std::array<int, 4>& src, int dx, int dy, const Steps* across, const Steps* down,
               const std::array<uint8_t, 4>& tint) {
@@ -304,9 +402,9 @@ bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d)
     const PixelBox box = dst.Intersect(clip);
     const bool tinted = d.color != std::array<uint8_t, 4>{255, 255, 255, 255};
     if (dw == src[2] && dh == src[3]) {
-        // A plain copy is SDL's straight row copy from its own pixels, which is all memory
-        // speed: that one stays SDL's where SDL holds the pixels already.
-        if (!d.blend && !tinted && d.handle) return false;
+        // A plain copy too: SDL copies rows as they are only into a surface of its own pixel
+        // format, and into a window's surface without alpha it converts each pixel, several
+        // times slower than our swizzle.
         if (!box.Empty())
             CopyWith(d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write), target,
                      box, texture, src, dx, dy, nullptr, nullptr, d.color);
@@ -314,16 +412,25 @@ bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d)
     }
     SDL_ScaleMode mode = d.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     if ((d.handle && SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(d.handle), &mode) != 0) ||
-        mode != SDL_ScaleModeNearest || dw > 0xFFFF || dh > 0xFFFF || src[2] > 0xFFFF || src[3] > 0xFFFF)
+        (mode != SDL_ScaleModeNearest && mode != SDL_ScaleModeLinear) || dw > 0xFFFF || dh > 0xFFFF ||
+        src[2] > 0xFFFF || src[3] > 0xFFFF)
         return false;
-    const Steps across(src[2], dw), down(src[3], dh);
     const bool insideSurface = PixelBox{0, 0, target.width, target.height}.Contains(dst);
+    const Op unscaledOp = d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write);
+    if (mode == SDL_ScaleModeLinear) {
+        // SDL stretches the whole image smoothly into a temporary one, then copies that as it
+        // copies an unscaled image; but inside the surface a clip that cuts the copy moves its
+        // texels: that one is SDL's to draw.
+        if (insideSurface && box != dst) return box.Empty() ? true : false;
+        if (!box.Empty())
+            SmoothWith(unscaledOp, target, box, texture, src, dx, dy, SmoothSteps(src[2], dw), SmoothSteps(src[3], dh), d.color);
+        return true;
+    }
+    const Steps across(src[2], dw), down(src[3], dh);
     if (!insideSurface) {
         // SDL stretches the whole image into a temporary one, then copies that as it copies an
         // unscaled image: a clip only cuts it.
-        if (!box.Empty())
-            CopyWith(d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write), target,
-                     box, texture, src, dx, dy, &across, &down, d.color);
+        if (!box.Empty()) CopyWith(unscaledOp, target, box, texture, src, dx, dy, &across, &down, d.color);
         return true;
     }
     // Inside the surface SDL stretches straight onto it, and a clip that cuts the copy moves its

@@ -31,10 +31,10 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
 // Draws the command straight into the surface's pixels, exactly as SDL's software renderer
 // draws it there (the same texels land on the same pixels, with the same tint and blending
 // arithmetic), inside `area` (and the command's own clip): fills, turned quads and copies of a
-// texture region, stretched or not, tinted or not. False, drawing nothing, for what it does
-// not take: mirrored or rotated copies, geometry, prepared copies (their pixels live in the
-// backend), stretched copies that are not nearest-texel or that SDL would cut at a clip
-// (SDL moves the texels of a cut stretched copy). Those go through SDL as before.
+// texture region, stretched (nearest texel or smoothly) or not, tinted or not. False, drawing
+// nothing, for what it does not take: mirrored or rotated copies, geometry, prepared copies
+// (their pixels live in the backend), stretched copies that SDL would cut at a clip (SDL moves
+// the texels of a cut stretched copy). Those go through SDL as before.
 // The colour channels written never depend on the surface's alpha byte.
 bool DrawOnSurface(const SurfaceView& target, const DrawCommand& command, const PixelBox& area);
 
