@@ -348,12 +348,113 @@ TEST(DirectDraw, SmoothStretchesWriteWhatSdlsSoftwareRendererWrites) {
         {"over the edge, cut by the box", K::Copy, kWhole, {-10, 5, 47, 33}, kTint, true, {}, {0, 10, 20, 30}, true},
         {"over the edge, cut by its clip", K::Copy, kWhole, {30, -6, 47, 33}, kWhite, true, PixelBox{40, 0, 64, 20}, all, true},
         {"over the edge, written", K::Copy, kWhole, {30, -6, 47, 33}, kWhite, false, {}, all, true},
+        {"only down, over the bottom edge, tinted", K::Copy, kWhole, {11, 20, 40, 37}, kTint, true, {}, all, true},
         {"inside, inside the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {18, 8, 52, 44}, true},
         {"inside, cut by the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 30, 48}, false},
         {"inside, cut by its clip", K::Copy, kPart, {20, 10, 30, 30}, kTint, true, PixelBox{0, 0, 64, 20}, all, false},
         {"inside, outside the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 10, 10}, true},
     };
     ExpectSdlsPixels(cases, std::size(cases), SDL_ScaleModeLinear);
+}
+
+// The kept stretched copies are made by our stretch: the same texels as SDL's linear stretch.
+TEST(DirectDraw, SmoothStretchMakesSdlsLinearStretch) {
+    constexpr int kTexW = 37, kTexH = 29;
+    uint32_t seed = 4242;
+    std::vector<uint32_t> texels(kTexW * kTexH);
+    for (uint32_t& t : texels) t = seed = seed * 1664525u + 1013904223u;
+    const Texture texture(kTexW, kTexH, texels);
+    struct Case {
+        std::array<int, 4> src;
+        int w, h;
+    };
+    const Case cases[] = {
+        {{0, 0, kTexW, kTexH}, 80, 61},  {{3, 2, 20, 17}, 9, 7},  {{5, 4, 24, 20}, 24, 21}, {{1, 1, 30, 5}, 7, 40},
+        {{10, 7, 27, 22}, 53, 44},       {{6, 3, 1, 1}, 13, 11},  {{2, 9, 1, 12}, 15, 3},   {{0, 0, 16, 16}, 1, 1},
+        {{4, 4, 12, 12}, 12, 12},        {{1, 1, 7, 20}, 7, 33},  {{2, 3, 30, 25}, 30, 11},  // only down
+    };
+    for (const Case& c : cases) {
+        // SDL's side: the rectangle in a surface of its own (the channels' order does not matter
+        // to a linear stretch).
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, c.src[2], c.src[3], 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_TRUE(from && to);
+        for (int y = 0; y < c.src[3]; ++y)
+            std::copy_n(texels.data() + static_cast<size_t>(c.src[1] + y) * kTexW + c.src[0], c.src[2],
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(from->pixels) + y * from->pitch));
+        ASSERT_EQ(SDL_SoftStretchLinear(from, nullptr, to, nullptr), 0);
+        std::vector<uint32_t> ours(static_cast<size_t>(c.w) * c.h);
+        StretchSmoothly(texture, c.src, c.w, c.h, ours.data());
+        int differing = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                differing += ours[static_cast<size_t>(y) * c.w + x] !=
+                             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(to->pixels) + y * to->pitch)[x];
+        EXPECT_EQ(differing, 0) << c.src[2] << " x " << c.src[3] << " to " << c.w << " x " << c.h;
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
+    }
+    // A source wider than the columns weighed at once: each pixel weighs its four texels itself.
+    constexpr int kWide = 4500;
+    std::vector<uint32_t> wide(kWide * 3);
+    for (uint32_t& t : wide) t = seed = seed * 1664525u + 1013904223u;
+    const Texture wideTexture(kWide, 3, wide);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(wide.data(), kWide, 3, 32, kWide * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, 9, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(from && to);
+    ASSERT_EQ(SDL_SoftStretchLinear(from, nullptr, to, nullptr), 0);
+    std::vector<uint32_t> ours(9 * 5);
+    StretchSmoothly(wideTexture, {0, 0, kWide, 3}, 9, 5, ours.data());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(ours[static_cast<size_t>(y) * 9 + x],
+                      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(to->pixels) + y * to->pitch)[x])
+                << x << "," << y;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+}
+
+// Wider than one run of pixels and wider than SDL's surface: drawn in pieces (boxes that cut
+// it anywhere) it writes what the whole draw writes, which is what SDL writes.
+TEST(DirectDraw, AWideSmoothStretchDrawnInPiecesWritesTheWholeDraw) {
+    constexpr int kW = 700, kH = 30, kTexW = 41, kTexH = 23;
+    uint32_t seed = 99;
+    std::vector<uint32_t> texels(kTexW * kTexH);
+    for (uint32_t& t : texels) t = seed = seed * 1664525u + 1013904223u;
+    const auto texture = std::make_shared<Texture>(kTexW, kTexH, texels);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    std::fill_n(static_cast<uint32_t*>(surface->pixels), kW * kH, kBackground);
+    std::vector<uint32_t> argb(texels.size());
+    for (size_t i = 0; i < texels.size(); ++i) argb[i] = ToSurface(texels[i]);
+    SDL_Texture* handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+    SDL_UpdateTexture(handle, nullptr, argb.data(), kTexW * 4);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    const SDL_Rect src{0, 0, kTexW, kTexH};
+    const SDL_FRect dst{-57, 3, 801, 25};  // over the left and right edges
+    SDL_RenderCopyF(renderer, handle, &src, &dst);
+    SDL_RenderFlush(renderer);
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Copy;
+    d.texture = texture.get();
+    d.keep = texture;
+    d.handle = handle;
+    d.src = {0, 0, kTexW, kTexH};
+    d.dst = {dst.x, dst.y, dst.w, dst.h};
+    Canvas whole(kW, kH), pieces(kW, kH);
+    ASSERT_TRUE(DrawOnSurface(whole.View(), d, {0, 0, kW, kH}));
+    for (const PixelBox& box : {PixelBox{0, 0, 333, 30}, PixelBox{333, 0, 700, 11}, PixelBox{333, 11, 517, 30},
+                                PixelBox{517, 11, 700, 30}})
+        ASSERT_TRUE(DrawOnSurface(pieces.View(), d, box));
+    EXPECT_EQ(pieces.pixels, whole.pixels);
+    int differing = 0;
+    for (int i = 0; i < kW * kH; ++i) differing += whole.pixels[static_cast<size_t>(i)] != static_cast<const uint32_t*>(surface->pixels)[i];
+    EXPECT_EQ(differing, 0);
+    SDL_DestroyTexture(handle);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST(DirectDraw, LeavesToSdlWhatItDoesNotDrawTheSameWay) {
@@ -381,7 +482,6 @@ TEST(DirectDraw, LeavesToSdlWhatItDoesNotDrawTheSameWay) {
     } cases[] = {
         {"a smoothly stretched copy cut by its clip", copy([](DrawCommand& d) { d.clipped = true; d.clip = {0, 0, 5, 16}; })},
         {"a mirrored copy", copy([](DrawCommand& d) { d.kind = DrawCommand::Kind::CopyEx; d.flip = SDL_FLIP_HORIZONTAL; d.dst = {2, 2, 4, 3}; })},
-        {"a prepared copy", copy([](DrawCommand& d) { d.wholeHandle = true; })},
         {"a source outside the texture", copy([](DrawCommand& d) { d.src = {1, 0, 4, 3}; d.dst = {2, 2, 4, 3}; })},
         {"geometry", copy([](DrawCommand& d) { d.kind = DrawCommand::Kind::Geometry; })},
     };

@@ -52,14 +52,17 @@ item=(popup("PopupItem", {
         "thisTrans":"ViewFrame/ScrollView/Content", "scrollRect":{"node":"ViewFrame/ScrollView","type":"ScrollRect"},
         "columns":2, "cellSize":list(TILE), "spacing":[50,40], "padding":30}, [
     dim("000000AA"),
-    node("Panel", (0,-72), rect((1060,-285),(0.5,0),(0.5,1)), [image("Panel")], [
+    # the panel starts 280 below the top, so its ribbon clears the banner ad on every shape (the
+    # banner is a fixed share of the screen's width: tallest, in reference pixels, on tablets)
+    node("Panel", (0,-105), rect((1060,-350),(0.5,0),(0.5,1)), [image("Panel")], [
         node("Title", (0,-40), rect((700,160),(0.5,1)), [image("PanelTitle", raycast=False)], [label("Label","Item_Title",64,rect((640,120)),pos=(0,6))]),
         node("Best", (0,-185), rect((900,90),(0.5,1)), None, [
             label("Label","Item_BestScore",50,rect((560,90)),"7A5A4E","MiddleRight",pos=(-170,0)),
             node("Score", (300,0), rect((300,90)), [text("0", 64, "E0703A", "MiddleLeft")])]),
         textbutton("Close", "Panel/Close", "ButtonPink", "Item_Close", (0,100), (440,150), tsize=54)]),
-    # the banner ad holds the top of the screen: the list sits a little low
-    node("ViewFrame", (0,-100), rect((1000,1200)), None, [
+    # the room between the best score and the close button, whatever the screen's height; the
+    # scroll view takes its size from the screen class's layout, kept inside this frame
+    node("ViewFrame", (0,-132.5), rect((1000,-775),(0.5,0),(0.5,1)), None, [
     node("ScrollView", (0,0), rect((1000,1200)), [image(None, color="FFFFFF00"), {"type":"RectMask"},
         {"type":"ScrollRect","fields":{"content":"ViewFrame/ScrollView/Content","movementType":"Clamped","elasticity":0.1,"inertia":True,"decelerationRate":0.135,"scrollSensitivity":60}}], [
         node("Content", (0,0), rect((1000,1200),(0.5,1),pivot=(0.5,1)))])])]))

@@ -72,7 +72,7 @@ write(PU+'PopupReward.prefab', popup("PopupReward", {"close":{"node":"Panel/Butt
     node("Panel", (0,-40), rect((900,1100)), [image("Panel")], [
         node("Title", (0,470), rect((700,160)), [image("PanelTitle", raycast=False)], [label("Label","Result_Title",58,rect((640,120)),pos=(0,6))]),
         label("ScoreLabel","Result_Score",46,rect((400,70)),"9A7A6E",pos=(0,345)),
-        node("Score", (0,265), rect((600,110)), [text("0", 100, "E8734A", font=TMFONT)]),
+        node("Score", (0,265), rect((600,130)), [text("0", 100, "E8734A", font=TMFONT)]),
         node("Light", (0,40), rect((440,440)), [image("Light", color="FFF3B0FF", raycast=False), animator("RewardLight.controller")]),
         node("Cat", (0,40), rect((330,330)), [image("Cat01", atlas=RES, raycast=False, preserve=True)]),
         node("NewTip", (250,150), rect((160,160)), [image("NewTip", raycast=False)], [label("Label","Result_NewCat",30,rect((230,50)),"E8734A",pos=(0,-105))], active=False),
@@ -148,8 +148,9 @@ game={"roots":[
         "bloodText":{"node":"CanvasPlay/BloodLabel","type":"Text"}}}], [
     node("Backing", (0,-185), rect((760,270),(0.5,1)), [image(None, color="2F6F8FB3", raycast=False)]),
     label("ScoreLabel","Play_Score",44,rect((300,60),(0.5,1)),"FFFFFF",pos=(0,-90)),
-    node("Score", (0,-170), rect((500,110),(0.5,1)), [text("0", 96, "FFFFFF", font=TMFONT)]),
-    label("BloodLabel","Play_Blood",40,rect((160,60),(0.5,1)),"FFFFFF",align="MiddleRight",pos=(-370,-270)),
+    node("Score", (0,-170), rect((500,130),(0.5,1)), [text("0", 96, "FFFFFF", font=TMFONT)]),
+    # inside the backing, just left of the bar
+    label("BloodLabel","Play_Blood",40,rect((124,60),(0.5,1)),"FFFFFF",align="MiddleRight",pos=(-334,-270)),
     bar("CatBar", (20,-270), "CanvasPlay/CatBar", anchor=(0.5,1), size=(560,56))]),
   node("UI", (0,0), None, None, [
     node("UIStation", (0,0), None, [canvas(10), scaler(), {"type":"UIStation","fields":{"AppVertion":""}}]),

@@ -18,7 +18,7 @@ PixelBox PixelBox::Union(const PixelBox& o) const {
 }
 
 bool DrawCommand::SameDraw(const DrawCommand& o) const {
-    return kind == o.kind && blend == o.blend && clipped == o.clipped && wholeHandle == o.wholeHandle &&
+    return kind == o.kind && blend == o.blend && clipped == o.clipped &&
            clipSensitive == o.clipSensitive && flip == o.flip && color == o.color && tint == o.tint && handle == o.handle &&
            texture == o.texture && src == o.src && dst == o.dst && angle == o.angle && points == o.points &&
            uv == o.uv && outlined == o.outlined && reach == o.reach && clip == o.clip && bounds == o.bounds;

@@ -33,7 +33,6 @@ struct DrawCommand {
     Kind kind = Kind::Fill;
     bool blend = true;          // false: written without blending
     bool clipped = false;       // `clip` applies
-    bool wholeHandle = false;   // copies the whole handle (a prepared copy), not `src`
     // A scaled copy: clipping it changes which source pixels land where, so it is drawn whole
     // or not at all.
     bool clipSensitive = false;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/base/StartupProfile.h"
+#include "engine/render/SoftwareDraw.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -115,7 +116,6 @@ void RenderDevice::DropTarget() {
 }
 
 void RenderDevice::ForgetUploads() {
-    for (auto& [key, copy] : stretched_) SDL_DestroyTexture(copy.handle);
     stretched_.clear();
     stretchRequests_.clear();
     preparedBytes_ = 0;
@@ -336,7 +336,6 @@ void RenderDevice::PurgeTextures() {
     framesSincePurge_ = 0;
     for (auto it = stretched_.begin(); it != stretched_.end();) {
         if (it->second.texture.expired() || it->second.lastFrame + 120 < frame_) {
-            SDL_DestroyTexture(it->second.handle);
             preparedBytes_ -= it->second.bytes;
             it = stretched_.erase(it);
         } else {
@@ -358,19 +357,21 @@ void RenderDevice::PurgeTextures() {
     }
 }
 
-SDL_Texture* RenderDevice::Prepared(const std::shared_ptr<Texture>& texture, const SDL_Rect& src, int w, int h,
-                                   SDL_Color tint) {
+std::shared_ptr<Texture> RenderDevice::Prepared(const std::shared_ptr<Texture>& texture, const SDL_Rect& src, int w,
+                                                int h, SDL_Color tint) {
     if (!software_ || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > texture->Width() ||
+        src.y + src.h > texture->Height())
+        return nullptr;
     const uint32_t tintKey = (static_cast<uint32_t>(tint.r) << 24) | (static_cast<uint32_t>(tint.g) << 16) |
                              (static_cast<uint32_t>(tint.b) << 8) | tint.a;
     const StretchKey key{texture.get(), src.x, src.y, src.w, src.h, w, h, tintKey};
     if (auto it = stretched_.find(key); it != stretched_.end()) {
         if (it->second.texture.lock() == texture) {
             it->second.lastFrame = frame_;
-            return it->second.handle;
+            return it->second.copy;
         }
-        SDL_DestroyTexture(it->second.handle);  // a new texture where a gone one was
-        preparedBytes_ -= it->second.bytes;
+        preparedBytes_ -= it->second.bytes;  // a new texture where a gone one was
         stretched_.erase(it);
     }
     // Only draws that hold still get a copy: a size or tint that changes every frame (a growing
@@ -391,41 +392,28 @@ SDL_Texture* RenderDevice::Prepared(const std::shared_ptr<Texture>& texture, con
         return nullptr;
     }
     seen->frame = -1000;  // a free slot from now on
-    SDL_Surface* region = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* handle = nullptr;
-    if (region && out) {
-        const auto& px = texture->Pixels();
-        for (int y = 0; y < src.h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(region->pixels) + y * region->pitch);
-            for (int x = 0; x < src.w; ++x) {
-                const uint32_t p = px[static_cast<size_t>(src.y + y) * texture->Width() + src.x + x];
-                row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-            }
-        }
-        const bool stretched = w != src.w || h != src.h;
-        if (!stretched || SDL_SoftStretchLinear(region, nullptr, out, nullptr) == 0) {
-            SDL_Surface* from = stretched ? out : region;
-            const bool tinted = tintKey != 0xFFFFFFFFu;
-            for (int y = 0; tinted && y < from->h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(from->pixels) + y * from->pitch);
-                for (int x = 0; x < from->w; ++x) {
-                    const uint32_t p = row[x];
-                    const uint32_t a = ((p >> 24) * tint.a + 127) / 255, r = (((p >> 16) & 0xFF) * tint.r + 127) / 255;
-                    const uint32_t g = (((p >> 8) & 0xFF) * tint.g + 127) / 255, b = ((p & 0xFF) * tint.b + 127) / 255;
-                    row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-                }
-            }
-            handle = SDL_CreateTextureFromSurface(renderer_, from);
+    // Stretched smoothly (as SDL's linear stretch does), then tinted, rounding to nearest.
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (w != src.w || h != src.h) {
+        StretchSmoothly(*texture, {src.x, src.y, src.w, src.h}, w, h, pixels.data());
+    } else {
+        for (int y = 0; y < h; ++y)
+            std::copy_n(texture->Pixels().data() + static_cast<size_t>(src.y + y) * texture->Width() + src.x, w,
+                        pixels.data() + static_cast<size_t>(y) * w);
+    }
+    if (tintKey != 0xFFFFFFFFu) {
+        // Texture order: R, G, B, A from the low byte up.
+        const uint32_t by[4] = {tint.r, tint.g, tint.b, tint.a};
+        for (uint32_t& p : pixels) {
+            uint32_t q = 0;
+            for (int c = 0; c < 4; ++c) q |= ((((p >> (8 * c)) & 0xFF) * by[c] + 127) / 255) << (8 * c);
+            p = q;
         }
     }
-    if (region) SDL_FreeSurface(region);
-    if (out) SDL_FreeSurface(out);
-    if (!handle) return nullptr;
-    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-    stretched_[key] = {texture, handle, frame_, bytes};
+    auto copy = std::make_shared<Texture>(w, h, std::move(pixels));
+    stretched_[key] = {texture, copy, frame_, bytes};
     preparedBytes_ += bytes;
-    return handle;
+    return copy;
 }
 
 bool RenderDevice::ReadScreen(int& width, int& height, std::vector<uint32_t>& rgba) {

@@ -145,7 +145,8 @@ private:
     // Software only: a kept copy of a texture region stretched to w x h and tinted, for draws
     // that repeat frame after frame (the software renderer stretches and tints slowly); null
     // to draw the slow way now.
-    SDL_Texture* Prepared(const std::shared_ptr<Texture>& texture, const SDL_Rect& src, int w, int h, SDL_Color tint);
+    std::shared_ptr<Texture> Prepared(const std::shared_ptr<Texture>& texture, const SDL_Rect& src, int w, int h,
+                                      SDL_Color tint);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the surface drawn into: owned off-screen, the window's own
@@ -211,7 +212,8 @@ private:
     };
     struct StretchCopy {
         std::weak_ptr<Texture> texture;
-        SDL_Texture* handle = nullptr;
+        // Pixels of our own, drawn like any texture (so on our own surface SDL holds none).
+        std::shared_ptr<Texture> copy;
         int64_t lastFrame = 0;
         size_t bytes = 0;
     };

@@ -218,14 +218,23 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
             const int dw = static_cast<int>(out.dst[2]), dh = static_cast<int>(out.dst[3]);
             const bool scaled = dw != src.w || dh != src.h;
             const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+            bool prepared = false;
             if ((scaled || tinted) && flip == SDL_FLIP_NONE) {
-                if (SDL_Texture* copy = Prepared(texture, src, dw, dh, c)) {
-                    out.handle = copy;
-                    out.wholeHandle = true;
-                    out.color = {255, 255, 255, 255};  // the copy carries the tint
+                if (std::shared_ptr<Texture> copy = Prepared(texture, src, dw, dh, c)) {
+                    // A plain copy of the kept one, which carries the stretch and the tint.
+                    Upload_* kept = Track(copy);
+                    SDL_Texture* keptHandle = kept && !OwnDrawing() ? SdlCopy(*kept, *copy) : nullptr;
+                    if (kept && (OwnDrawing() || keptHandle)) {
+                        out.texture = copy.get();
+                        out.keep = std::move(copy);
+                        out.handle = keptHandle;
+                        out.src = {0, 0, dw, dh};
+                        out.color = {255, 255, 255, 255};
+                        prepared = true;
+                    }
                 }
             }
-            out.clipSensitive = out.kind == DrawCommand::Kind::Copy && !out.wholeHandle && scaled;
+            out.clipSensitive = out.kind == DrawCommand::Kind::Copy && !prepared && scaled;
         }
     } else if (textured && rectangle && surface_ && directPixels_) {
         // A turned rectangle on our own surface: drawn in one pass by our helper (SDL's software
@@ -298,9 +307,9 @@ void RenderDevice::Issue(const DrawCommand& d, const PixelBox& area) {
             SDL_SetTextureAlphaMod(handle, c[3]);
             SDL_SetTextureBlendMode(handle, blend);
             if (d.kind == DrawCommand::Kind::Copy)
-                SDL_RenderCopyF(renderer_, handle, d.wholeHandle ? nullptr : &src, &dst);
+                SDL_RenderCopyF(renderer_, handle, &src, &dst);
             else
-                SDL_RenderCopyExF(renderer_, handle, d.wholeHandle ? nullptr : &src, &dst, d.angle, nullptr,
+                SDL_RenderCopyExF(renderer_, handle, &src, &dst, d.angle, nullptr,
                                   static_cast<SDL_RendererFlip>(d.flip));
             return;
         case DrawCommand::Kind::Turned:

@@ -42,6 +42,7 @@ inline uint32_t OverTinted(Rgba s, uint32_t d) {
 }
 
 constexpr int kFraction = 16;  // texel coordinates in 1/65536ths
+constexpr int kMostSmoothColumns = 4096;  // source columns a run of a smooth stretch weighs at once
 constexpr size_t kPackedTexels = 128 * 1024;  // 512 KiB: a particle's or a bubble's source
 
 int64_t FloorDiv(int64_t a, int64_t b) {
@@ -138,9 +139,95 @@ void SmoothRow(const uint32_t* row0, const uint32_t* row1, uint32_t fy, const Sm
                uint32_t* out) {
     int i0 = 0, i1 = 0;
     uint32_t fx = 0;
+    if (across.step == 65536 && across.start == 0) {
+        // Stretched only down (a sprite squashed and stretched): each pixel is its own column's
+        // two texels, weighed (the weights across are 128 and 0, so one shift by 7).
+        row0 += first;
+        row1 += first;
+        if (fy == 0) {
+            std::copy_n(row0, n, out);
+            return;
+        }
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(128 - fy)), w1 = _mm_set1_epi16(static_cast<int16_t>(fy));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + k));
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                                            _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1)), 7);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1)), 7);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; k < n; ++k) {
+            uint32_t p = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                p |= ((((row0[k] >> shift) & 0xFF) * (128 - fy) + ((row1[k] >> shift) & 0xFF) * fy) >> 7) << shift;
+            out[k] = p;
+        }
+        return;
+    }
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i wy0 = _mm_set1_epi16(static_cast<int16_t>(128 - fy)), wy1 = _mm_set1_epi16(static_cast<int16_t>(fy));
+    int firstLeft = 0, lastRight = 0;
+    across.At(first, firstLeft, i1, fx);
+    across.At(first + n - 1, i0, lastRight, fx);
+    const int span = lastRight - firstLeft + 1;
+    if (n > 0 && span <= kMostSmoothColumns) {
+        // Columns first: each source column's two texels weighed down once (16 bits a channel,
+        // under 2^15), then each pixel weighs its two columns across. The same sums as weighing
+        // the four texels of every pixel, with each column weighed once instead of per pixel.
+        alignas(16) static uint16_t columns[(kMostSmoothColumns + 2) * 4];  // the engine thread's alone
+        const uint32_t* top = row0 + firstLeft;
+        const uint32_t* bottom = row1 + firstLeft;
+        int c = 0;
+        for (; c + 2 <= span; c += 2) {
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + c)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + c)), zero);
+            _mm_store_si128(reinterpret_cast<__m128i*>(columns + 4 * c),
+                            _mm_add_epi16(_mm_mullo_epi16(a, wy0), _mm_mullo_epi16(b, wy1)));
+        }
+        if (c < span) {
+            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(top[c])), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bottom[c])), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + 4 * c),
+                             _mm_add_epi16(_mm_mullo_epi16(a, wy0), _mm_mullo_epi16(b, wy1)));
+        }
+        // One column more, read beside the far edge's texel (which then weighs it 0).
+        std::copy_n(columns + 4 * (span - 1), 4, columns + 4 * span);
+        int64_t pos = across.start + static_cast<int64_t>(first) * across.step;
+        auto pairAt = [&](uint32_t& f) {
+            const int64_t p = std::max<int64_t>(pos, 0);
+            int left = static_cast<int>(p >> 16);
+            f = static_cast<uint32_t>(p >> 9) & 127;
+            const bool edge = left >= across.last;
+            left = edge ? across.last : left;
+            f = edge ? 0 : f;
+            pos += across.step;
+            // This column's four sums and the next's, side by side per channel.
+            const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * (left - firstLeft)));
+            return _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8));
+        };
+        int k = 0;
+        for (; k + 2 <= n; k += 2) {
+            uint32_t fa = 0, fb = 0;
+            const __m128i a = pairAt(fa), b = pairAt(fb);
+            const __m128i sa = _mm_srli_epi32(_mm_madd_epi16(a, _mm_set1_epi32(static_cast<int>((fa << 16) | (128 - fa)))), 14);
+            const __m128i sb = _mm_srli_epi32(_mm_madd_epi16(b, _mm_set1_epi32(static_cast<int>((fb << 16) | (128 - fb)))), 14);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(_mm_packs_epi32(sa, sb), zero));
+        }
+        if (k < n) {
+            uint32_t fa = 0;
+            const __m128i a = pairAt(fa);
+            const __m128i sa = _mm_srli_epi32(_mm_madd_epi16(a, _mm_set1_epi32(static_cast<int>((fa << 16) | (128 - fa)))), 14);
+            out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sa, zero), zero)));
+        }
+        return;
+    }
     for (int k = 0; k < n; ++k) {
         across.At(first + k, i0, i1, fx);
         // Left and right texel of each row side by side, widened to 16-bit channels; the
@@ -388,7 +475,7 @@ bool HoldsPixels(const Texture& texture) {
 }
 
 bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d) {
-    if (d.wholeHandle || !d.texture || d.flip != 0 || !HoldsPixels(*d.texture)) return false;
+    if (!d.texture || d.flip != 0 || !HoldsPixels(*d.texture)) return false;
     const Texture& texture = *d.texture;
     const std::array<int, 4>& src = d.src;
     if (src[2] <= 0 || src[3] <= 0 || src[0] < 0 || src[1] < 0 || src[0] + src[2] > texture.Width() ||
@@ -526,6 +613,20 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
             }
             x += n;
         }
+    }
+}
+
+void StretchSmoothly(const Texture& texture, const std::array<int, 4>& src, int w, int h, uint32_t* out) {
+    if (w <= 0 || h <= 0 || src[2] <= 0 || src[3] <= 0) return;
+    const uint32_t* texels = texture.Pixels().data() + static_cast<size_t>(src[1]) * texture.Width() + src[0];
+    const size_t texWidth = static_cast<size_t>(texture.Width());
+    const SmoothSteps across(src[2], w), down(src[3], h);
+    for (int y = 0; y < h; ++y) {
+        int ty0 = 0, ty1 = 0;
+        uint32_t fy = 0;
+        down.At(y, ty0, ty1, fy);
+        SmoothRow(texels + static_cast<size_t>(ty0) * texWidth, texels + static_cast<size_t>(ty1) * texWidth, fy, across,
+                  0, w, out + static_cast<size_t>(y) * static_cast<size_t>(w));
     }
 }
 

@@ -28,13 +28,17 @@ struct SurfaceView {
 void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Texture& texture,
                     const std::array<int, 4>& src, const Vec2 corners[4], std::array<uint8_t, 4> tint, bool blend);
 
+// The `src` rectangle (x, y, w, h) of the texture stretched smoothly to w x h, exactly as SDL's
+// linear stretch makes it; texels in the texture's order (R, G, B, A), rows w apart.
+void StretchSmoothly(const Texture& texture, const std::array<int, 4>& src, int w, int h, uint32_t* out);
+
 // Draws the command straight into the surface's pixels, exactly as SDL's software renderer
 // draws it there (the same texels land on the same pixels, with the same tint and blending
 // arithmetic), inside `area` (and the command's own clip): fills, turned quads and copies of a
 // texture region, stretched (nearest texel or smoothly) or not, tinted or not. False, drawing
-// nothing, for what it does not take: mirrored or rotated copies, geometry, prepared copies
-// (their pixels live in the backend), stretched copies that SDL would cut at a clip (SDL moves
-// the texels of a cut stretched copy). Those go through SDL as before.
+// nothing, for what it does not take: mirrored or rotated copies, geometry, stretched copies
+// that SDL would cut at a clip (SDL moves the texels of a cut stretched copy). Those go through
+// SDL as before.
 // The colour channels written never depend on the surface's alpha byte.
 bool DrawOnSurface(const SurfaceView& target, const DrawCommand& command, const PixelBox& area);
 

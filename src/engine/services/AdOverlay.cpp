@@ -243,8 +243,9 @@ AdBannerStrip& AdBannerStrip::Build(std::string_view rootName, int sortingOrder,
     Picture(Box(strip, "Icon", {h * 0.8f, h * 0.8f}, {h * 0.2f, 0}, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}), art, "Duck",
             kWhite)
         .SetPreserveAspect(true);
-    Node* words = Box(strip, "Text", {-h * 2.6f, h}, {h * 0.2f, 0}, {0, 0}, {1, 1});
-    Text& text = Words(words, art, "Sudsy Soap Co. - bubbles that make cats purr", static_cast<int>(h * 0.3f), kInk);
+    // Between the icon and the badge, as tall as the strip: the line stays on the banner.
+    Node* words = Box(strip, "Text", {-h * 2.6f, 0}, {h * 0.2f, 0}, {0, 0}, {1, 1});
+    Text& text = Words(words, art, "Sudsy Soap Co. - bubbles that make cats purr", static_cast<int>(h * 0.28f), kInk);
     text.SetAlignment(TextAnchor::MiddleCenter);
     Node* badge = Box(strip, "Badge", {h * 0.7f, h * 0.42f}, {-h * 0.2f, 0}, {1, 0.5f}, {1, 0.5f}, {1, 0.5f});
     Picture(badge, art, "Pill", kSun);

@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/assets/PoolSystem.h"
@@ -51,8 +54,28 @@ void PopupItem::OnDestroy() {
 void PopupItem::UpdateDPI(sDpiValue value) {
     engine::Node* view = scrollTrans.Get();
     if (!view) return;
-    if (engine::RectTransform* r = view->Rect()) r->sizeDelta = {value.ItemScrollViewSize.x, value.ItemScrollViewSize.y};
-    view->SetLocalPosition({value.ItemScrollViewPos.x, value.ItemScrollViewPos.y, 0});
+    engine::Vec2 size{value.ItemScrollViewSize.x, value.ItemScrollViewSize.y};
+    engine::Vec2 pos{value.ItemScrollViewPos.x, value.ItemScrollViewPos.y};
+    FitIntoFrame(*view, size, pos);
+    if (engine::RectTransform* r = view->Rect()) r->sizeDelta = size;
+    view->SetLocalPosition({pos.x, pos.y, 0});
+}
+
+// A screen class spans a range of heights: on the shorter screens of a class its list would
+// reach over the best score or the close button, so it keeps to its frame's height there.
+void PopupItem::FitIntoFrame(const engine::Node& view, engine::Vec2& size, engine::Vec2& pos) {
+    const engine::Node* frame = view.Parent();
+    const engine::RectTransform* r = view.Rect();
+    if (!frame || !r || r->anchorMin.y != 0.5f || r->anchorMax.y != 0.5f || r->pivot.y != 0.5f) return;
+    engine::UiPlacement placement;
+    if (!engine::ComputePlacement(*frame, engine::Engine::Current().platform().ScreenSize(), placement)) return;
+    const engine::UiRect box = placement.rect;
+    const float centre = box.Center().y;
+    const float top = std::min(centre + pos.y + size.y / 2, box.yMax);
+    const float bottom = std::max(centre + pos.y - size.y / 2, box.yMin);
+    if (top <= bottom) return;
+    size.y = top - bottom;
+    pos.y = (top + bottom) / 2 - centre;
 }
 
 void PopupItem::Notified(int64_t progress) {

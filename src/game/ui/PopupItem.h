@@ -65,6 +65,7 @@ private:
     engine::Task<void> BuildItemList();
     void UnlockedCat();
     void PlaceTile(engine::Node& tile, size_t index);
+    static void FitIntoFrame(const engine::Node& view, engine::Vec2& size, engine::Vec2& pos);
 
     engine::Disposable rectView_;
     bool registeredDpi_ = false;
