@@ -144,6 +144,20 @@ Heard Tell(const std::vector<float>& mix, const std::map<std::string, std::vecto
             names.push_back(name);
         }
     }
+    // Only the columns with any likeness to the mix take part (the fit is then small, even in a
+    // sanitizer build); one left out that was needed shows as an unexplained rest.
+    double targetEnergy = 0;
+    for (float v : target) targetEnergy += double(v) * v;
+    for (size_t i = columns.size(); i-- > 0;) {
+        double dot = 0, energy = 0;
+        for (size_t k = 0; k < target.size(); ++k) {
+            dot += double(columns[i][k]) * target[k];
+            energy += double(columns[i][k]) * columns[i][k];
+        }
+        if (energy > 0 && std::abs(dot) > 0.02 * std::sqrt(energy * targetEnergy)) continue;
+        columns.erase(columns.begin() + static_cast<long>(i));
+        names.erase(names.begin() + static_cast<long>(i));
+    }
     const std::vector<double> gains = Fit(columns, target);
     std::map<std::string, double> byName;
     std::vector<double> rest(target.begin(), target.end());

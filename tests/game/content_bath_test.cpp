@@ -117,6 +117,26 @@ TEST_F(BathContentTest, EveryPooledCatAndBubbleTemplateShowsItsPicture) {
     ExpectNoErrors();
 }
 
+// Foam that runs past its picture's edges is cut off there with a straight line on screen.
+TEST_F(BathContentTest, NoFoamIsCutOffAtItsPicturesEdges) {
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "Bubble1_0" + std::to_string(i);
+        auto sprite = Sprite(eBundle::CatAtlas, name);
+        ASSERT_NE(sprite, nullptr) << name;
+        const std::vector<uint32_t> px = PixelsOf(*sprite);
+        const int w = static_cast<int>(sprite->width), h = static_cast<int>(sprite->height);
+        auto inked = [&](int x0, int y0, int dx, int dy, int n) {
+            int count = 0;
+            for (int k = 0; k < n; ++k)
+                if (Channel(px[static_cast<size_t>((y0 + k * dy) * w + x0 + k * dx)], 3) > 8) ++count;
+            return count;
+        };
+        EXPECT_EQ(inked(0, 0, 1, 0, w), 0) << name << ": the top edge";
+        EXPECT_EQ(inked(0, 0, 0, 1, h), 0) << name << ": the left edge";
+        EXPECT_EQ(inked(w - 1, 0, 0, 1, h), 0) << name << ": the right edge";
+    }
+}
+
 TEST_F(BathContentTest, ParticleEffectsBurstWhenTakenAndGoBackToTheirPoolWhenDone) {
     engine::Node* parent = engine::Node::Create("Root");
     for (const char* name : {"ParticleTap", "ParticleRevive"}) {

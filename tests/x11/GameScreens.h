@@ -97,6 +97,49 @@ protected:
         Frames(40);
         return true;
     }
+    bool Fail(const std::string& why) {
+        error = why;
+        return false;
+    }
+    bool Stage(sudsy::eStageState state, int limit) {
+        using namespace sudsy;
+        if (Until([state] { return GameSystem::StageMgr().StateNow() == state; }, limit)) return true;
+        error = "the stage never became " + std::string(EnumName(state));
+        return false;
+    }
+    // From the main screen: the start button, the tutorial (its close button noted as
+    // "tutorialClose" once it works) and into the play, the score's backing noted as "backing".
+    bool StartAPlay() {
+        using namespace sudsy;
+        if (!Click("CanvasMain/Middle/Start") || !Until([] { return UIStation::IsOpen(eUI::Tutorial); }, 600))
+            return Fail("the start button gave no tutorial");
+        // Its button works once the start animation is over.
+        engine::Node* close = engine_.Service<engine::EventSystem>().FindByPath("UI/UIStation/PopupTutorial/Panel/Close");
+        engine::Button* button = close ? close->GetComponent<engine::Button>() : nullptr;
+        if (!button || !Until([button] { return button->Interactable(); }, 600))
+            return Fail("the tutorial's button never worked");
+        if (!Note("tutorialClose", *close) || !Click("UI/UIStation/PopupTutorial/Panel/Close") ||
+            !Stage(eStageState::GamePlay, 600))
+            return false;
+        Frames(30);
+        return Note("backing", "CanvasPlay/Backing");
+    }
+    // With no press at all every strike lands: the revive offer, its buttons noted as "revive"
+    // and "reviveNo", declined; then the result, noted as "result", "resultCat", "playAgain" and
+    // "home".
+    bool LoseThePlay() {
+        using namespace sudsy;
+        if (!Until([] { return UIStation::IsOpen(eUI::Revive); }, 60 * 180)) return Fail("no revive offer");
+        Frames(60);
+        if (!Note("revive", "UI/UIStation/PopupRevive/Panel/Revive") || !Note("reviveNo", "UI/UIStation/PopupRevive/Panel/No") ||
+            !Click("UI/UIStation/PopupRevive/Panel/No"))
+            return false;
+        if (!Until([] { return UIStation::IsOpen(eUI::Reward); }, 600)) return Fail("no result");
+        Frames(90);
+        return Note("result", "UI/UIStation/PopupReward/Panel") && Note("resultCat", "UI/UIStation/PopupReward/Panel/Cat") &&
+               Note("playAgain", "UI/UIStation/PopupReward/Panel/Buttons/PlayAgain") &&
+               Note("home", "UI/UIStation/PopupReward/Panel/Buttons/Close");
+    }
     // A click on the button at the node path; a missing one is noted in `error`.
     bool Click(const std::string& path) {
         if (GameInProcess::Click(path)) return true;

@@ -52,7 +52,8 @@ engine::Vec2 ButtonCentre(const std::filesystem::path& content) {
 
 TEST(RealDemo, ClicksAdvanceTheCounterAndEscapeQuits) {
     if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    const std::filesystem::path content = std::filesystem::path(SUDSY_SOURCE_DIR) / "content";
+    // The built content, which holds the demo's music and sounds as well as its pictures.
+    const std::filesystem::path content = std::filesystem::path(SUDSY_BINARY_DIR) / "content";
     const engine::Vec2 centre = ButtonCentre(content);
     ASSERT_GT(centre.x, 0) << "the demo has no button";
 
@@ -72,6 +73,7 @@ TEST(RealDemo, ClicksAdvanceTheCounterAndEscapeQuits) {
     const std::string window = xdo.FindWindow("Sudsy", 10000ms);
     ASSERT_FALSE(window.empty()) << "no window named Sudsy appeared; stderr: " << ReadAll(dir.path / "stderr.txt");
     ASSERT_TRUE(WaitForLine(log, "Demo: ready", 10000ms));
+    EXPECT_EQ(ReadAll(log).find("warning"), std::string::npos) << "the demo started with warnings: " << ReadAll(log);
 
     // The game's screen fitted into the window, then the window's place on the X screen.
     const WindowGeometry g = xdo.Geometry(window);

@@ -33,11 +33,6 @@ public:
     }
 
 private:
-    bool Stage(eStageState state, int limit) {
-        if (Until([state] { return GameSystem::StageMgr().StateNow() == state; }, limit)) return true;
-        error = "the stage never became " + std::string(EnumName(state));
-        return false;
-    }
     void Measure() {
         if (!MainScreen()) return;
         Frames(30);
@@ -65,35 +60,12 @@ private:
             return;
         Frames(60);
 
-        if (!Click("CanvasMain/Middle/Start") || !Until([] { return UIStation::IsOpen(eUI::Tutorial); }, 600))
-            return void(error = "the start button gave no tutorial");
-        // Its button works once the start animation is over.
-        auto& events = engine_.Service<engine::EventSystem>();
-        engine::Node* close = events.FindByPath("UI/UIStation/PopupTutorial/Panel/Close");
-        engine::Button* button = close ? close->GetComponent<engine::Button>() : nullptr;
-        if (!button || !Until([button] { return button->Interactable(); }, 600))
-            return void(error = "the tutorial's button never worked");
-        if (!Note("tutorialClose", *close) || !Click("UI/UIStation/PopupTutorial/Panel/Close") ||
-            !Stage(eStageState::GamePlay, 600))
-            return;
-        Frames(30);
-        if (!Note("backing", "CanvasPlay/Backing")) return;
-        // No press at all: every strike lands.
-        if (!Until([] { return UIStation::IsOpen(eUI::Revive); }, 60 * 180)) return void(error = "no revive offer");
-        Frames(60);
-        if (!Note("revive", "UI/UIStation/PopupRevive/Panel/Revive") || !Note("reviveNo", "UI/UIStation/PopupRevive/Panel/No") ||
-            !Click("UI/UIStation/PopupRevive/Panel/No"))
-            return;
-        if (!Until([] { return UIStation::IsOpen(eUI::Reward); }, 600)) return void(error = "no result");
-        Frames(90);
-        if (!Note("result", "UI/UIStation/PopupReward/Panel") || !Note("resultCat", "UI/UIStation/PopupReward/Panel/Cat") ||
-            !Note("playAgain", "UI/UIStation/PopupReward/Panel/Buttons/PlayAgain") ||
-            !Note("home", "UI/UIStation/PopupReward/Panel/Buttons/Close"))
-            return;
+        if (!StartAPlay() || !LoseThePlay()) return;
         // Going home brings the ad between plays once its cooldown is over (the window run may
         // be slower to get there, so the result is kept up here long enough for the ad to come).
         Frames(60 * 15);
         if (!Click("UI/UIStation/PopupReward/Panel/Buttons/Close") || !Stage(eStageState::MainUI, 600)) return;
+        auto& events = engine_.Service<engine::EventSystem>();
         if (!Until([&events] { return events.FindByPath("AdNetwork/Interstitial/Close") != nullptr; }, 60 * 20))
             return void(error = "no ad between plays, or it never offered its close button");
         Frames(10);
