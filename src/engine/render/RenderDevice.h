@@ -4,10 +4,17 @@
 // seen in the game's screen pixels (origin top-left).
 // Uploads textures on first use and keeps them while their Texture lives. On a surface whose
 // pixels our own drawing writes, draws read the Texture's own pixels and SDL holds no copy of a
-// whole texture: a draw only SDL draws (a mirrored or rotated copy, a smooth stretch) gets a
-// copy of just the rectangle it draws, made when first needed and let go once unused a while
-// (rectangles that keep changing share one copy of the whole texture, let go the same way).
+// whole texture: a draw only SDL draws (a mirrored or rotated copy, geometry, a stretch a clip
+// cuts) gets a copy of just the rectangle it draws, made when first needed and let go once
+// unused a while (rectangles that keep changing share one copy of the whole texture, let go the
+// same way).
 //
+// A frame is Clear, the draws, then Finish. The draws are collected and issued at Finish. An
+// off-screen surface keeps its pixels between frames, and so do a window's own surface and the
+// texture a window's frame is drawn into before it is copied to the screen (a window's back
+// buffer does not), so Finish draws again only where this frame's draws differ from the last
+// one's: whole on the first frame, after a change of background, placement or output size, when
+// the renderer lost its targets, or when most of the screen changed.
 #include <array>
 #include <atomic>
 #include <cstdint>

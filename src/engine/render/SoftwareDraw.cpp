@@ -508,7 +508,7 @@ bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d)
         // SDL stretches the whole image smoothly into a temporary one, then copies that as it
         // copies an unscaled image; but inside the surface a clip that cuts the copy moves its
         // texels: that one is SDL's to draw.
-        if (insideSurface && box != dst) return box.Empty() ? true : false;
+        if (insideSurface && box != dst) return box.Empty();
         if (!box.Empty())
             SmoothWith(unscaledOp, target, box, texture, src, dx, dy, SmoothSteps(src[2], dw), SmoothSteps(src[3], dh), d.color);
         return true;
@@ -522,7 +522,7 @@ bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d)
     }
     // Inside the surface SDL stretches straight onto it, and a clip that cuts the copy moves its
     // texels: that one is SDL's to draw.
-    if (box != dst) return box.Empty() ? true : false;
+    if (box != dst) return box.Empty();
     CopyWith(d.blend ? Op::BlendTinted : (tinted ? Op::WriteTinted : Op::Write), target, box, texture, src, dx, dy,
              &across, &down, d.color);
     return true;
