@@ -68,6 +68,23 @@ void Inside(int64_t base, int64_t step, int64_t limit, int& x0, int& x1) {
     x1 = static_cast<int>(std::max(lo, hi));
 }
 
+// Asks for the bytes ahead of their use, a row before the row that reads them. The rows of a
+// box lie a surface's or an atlas's row apart (a page or more), where the processor's own
+// prefetching stops, so without this every row of every draw began by waiting for memory. A
+// hint only: it never faults and changes no pixel.
+inline void Prefetch(const uint32_t* from, const uint32_t* to) {
+#if defined(__SSE2__)
+    if (to <= from) return;
+    const char* p = reinterpret_cast<const char*>(from);
+    const char* end = reinterpret_cast<const char*>(to);
+    for (; p < end; p += 64) _mm_prefetch(p, _MM_HINT_T0);
+    _mm_prefetch(end - 1, _MM_HINT_T0);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
 inline uint32_t Swizzle(uint32_t texel) { return (texel & 0xFF00FF00u) | ((texel & 0xFFu) << 16) | ((texel >> 16) & 0xFFu); }
 
 inline Rgba Tinted(uint32_t texel, const std::array<uint8_t, 4>& tint) {
@@ -368,10 +385,20 @@ void CopyRows(const SurfaceView& target, const PixelBox& box, const Texture& tex
     const size_t texWidth = static_cast<size_t>(texture.Width());
     constexpr int kRun = 256;
     uint32_t gathered[kRun];
+    // The texels a row of the box reads, from the row's start.
+    const int first = across ? across->At(box.x0 - dx) : box.x0 - dx;
+    const int last = across ? across->At(box.x1 - 1 - dx) : box.x1 - 1 - dx;
+    auto rowOf = [&](int y) {
+        return texels + static_cast<size_t>(src[1] + (down ? down->At(y - dy) : y - dy)) * texWidth + src[0];
+    };
     for (int y = box.y0; y < box.y1; ++y) {
-        const int ty = src[1] + (down ? down->At(y - dy) : y - dy);
-        const uint32_t* row = texels + static_cast<size_t>(ty) * texWidth + src[0];
+        const uint32_t* row = rowOf(y);
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y + 1 < box.y1) {
+            const uint32_t* next = rowOf(y + 1);
+            Prefetch(next + first, next + last + 1);
+            Prefetch(out + target.pitch + box.x0, out + target.pitch + box.x1);
+        }
         if (!across) {
             Row<op>(row + (box.x0 - dx), out + box.x0, box.x1 - box.x0, tint);
             continue;
@@ -393,6 +420,11 @@ void SmoothRows(const SurfaceView& target, const PixelBox& box, const Texture& t
     const size_t texWidth = static_cast<size_t>(texture.Width());
     constexpr int kRun = 256;
     uint32_t stretched[kRun];
+    // The source columns a row of the box weighs.
+    int first = 0, last = 0, unused = 0;
+    uint32_t f = 0;
+    across.At(box.x0 - dx, first, unused, f);
+    across.At(box.x1 - 1 - dx, unused, last, f);
     for (int y = box.y0; y < box.y1; ++y) {
         int ty0 = 0, ty1 = 0;
         uint32_t fy = 0;
@@ -400,6 +432,15 @@ void SmoothRows(const SurfaceView& target, const PixelBox& box, const Texture& t
         const uint32_t* row0 = texels + static_cast<size_t>(ty0) * texWidth;
         const uint32_t* row1 = texels + static_cast<size_t>(ty1) * texWidth;
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y + 1 < box.y1) {
+            int ny0 = 0, ny1 = 0;
+            down.At(y + 1 - dy, ny0, ny1, f);
+            for (const int ny : {ny0, ny1}) {
+                const uint32_t* next = texels + static_cast<size_t>(ny) * texWidth;
+                if (next != row0 && next != row1) Prefetch(next + first, next + last + 1);
+            }
+            Prefetch(out + target.pitch + box.x0, out + target.pitch + box.x1);
+        }
         // A run of the stretched row, then drawn as an unscaled copy draws it.
         for (int x = box.x0; x < box.x1; x += kRun) {
             const int n = std::min(kRun, box.x1 - x);
@@ -452,6 +493,7 @@ void Fill(const SurfaceView& target, const PixelBox& box, const std::array<uint8
 #endif
     for (int y = box.y0; y < box.y1; ++y) {
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y + 1 < box.y1) Prefetch(out + target.pitch + box.x0, out + target.pitch + box.x1);
         int x = box.x0;
 #if defined(__SSE2__)
         for (; x + 4 <= box.x1; x += 4) {
@@ -623,8 +665,9 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
         int x0 = quadX0, x1 = quadX1;
         Inside(baseS, stepS, static_cast<int64_t>(limitS), x0, x1);
         Inside(baseT, stepT, static_cast<int64_t>(limitT), x0, x1);
-        if (x0 >= x1) continue;
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y + 1 < y1) Prefetch(out + target.pitch + quadX0, out + target.pitch + quadX1);
+        if (x0 >= x1) continue;
         int64_t s = baseS + stepS * x0, t = baseT + stepT * x0;
         // The row's texels gathered a run at a time, then drawn as an unscaled copy draws them.
         for (int x = x0; x < x1;) {
