@@ -26,6 +26,15 @@ public:
         : width_(width), height_(height), pixels_(std::move(rgba)), made_(true) {}
     Texture(int width, int height, Fill fill) : width_(width), height_(height), fill_(std::move(fill)) {}
     virtual ~Texture() = default;
+    // Moved only while one owner holds it (before it is shared or drawn).
+    Texture(Texture&& other) noexcept
+        : backendHandle(other.backendHandle),
+          backendGeneration(other.backendGeneration),
+          width_(other.width_),
+          height_(other.height_),
+          pixels_(std::move(other.pixels_)),
+          fill_(std::move(other.fill_)),
+          made_(other.made_.load(std::memory_order_acquire)) {}
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
