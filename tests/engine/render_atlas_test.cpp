@@ -1,4 +1,5 @@
-// Sprite atlases: the file format's checks, SVG drawn at the display's scale, packing.
+// Sprite atlases: the file format's checks, SVG drawn at the display's scale, each picture framed
+// by its padding.
 #include "support/TempFolder.h"
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -95,17 +97,34 @@ TEST_F(AtlasBuild, EveryWayOfGivingTheSvgSizeDrawsTheSameAtAnotherScale) {
     }
 }
 
-TEST_F(AtlasBuild, TheTextureIsNoBiggerThanItsSpritesNeed) {
-    // Six 100 x 100 squares fill a 300 x 200 rectangle (or 200 x 300) exactly.
-    Write("square.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
-                        R"(<rect width="100" height="100" fill="#00FF00"/></svg>)");
-    std::string def = R"({"padding": 0, "sprites": [)";
-    for (int i = 0; i < 6; ++i) def += std::string(i ? "," : "") + R"({"name": "S)" + std::to_string(i) + R"(", "source": "square.svg"})";
-    def += "]}";
-    auto atlas = BuildAtlas(ParseAtlasDefinition(def, "t"), dir_, 1, "t");
-    const int w = atlas->AtlasTexture()->Width(), h = atlas->AtlasTexture()->Height();
-    EXPECT_EQ(w * h, 6 * 100 * 100) << w << " x " << h;
-    EXPECT_LE(std::max(w, h), 300) << w << " x " << h;
+TEST_F(AtlasBuild, EachPictureIsATextureOfItsOwnFramedByThePadding) {
+    // What a smooth or turned draw reads past a sprite's edge is the padding: transparent, and
+    // never another sprite's art.
+    for (int pad : {0, 2, 5}) {
+        const std::string def = R"({"padding": )" + std::to_string(pad) +
+                                R"(, "sprites": [{"name": "Half", "source": "half.svg"}, {"name": "Dot", "source": "dot.svg"},
+                                   {"name": "Dot2", "source": "dot.svg"}]})";
+        auto atlas = BuildAtlas(ParseAtlasDefinition(def, "t"), dir_, 1, "t");
+        std::set<const Texture*> textures;
+        for (const char* name : {"Half", "Dot", "Dot2"}) {
+            auto s = atlas->GetSprite(name);
+            ASSERT_TRUE(s && s->texture) << name;
+            textures.insert(s->texture.get());
+            EXPECT_EQ(s->x, pad) << name;
+            EXPECT_EQ(s->y, pad) << name;
+            const int w = s->texture->Width(), h = s->texture->Height();
+            EXPECT_EQ(w, s->width + 2 * pad) << name;
+            EXPECT_EQ(h, s->height + 2 * pad) << name;
+            const auto& px = s->texture->Pixels();
+            ASSERT_EQ(px.size(), static_cast<size_t>(w) * h) << name;
+            size_t framed = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (x < pad || y < pad || x >= w - pad || y >= h - pad) framed += px[static_cast<size_t>(y) * w + x] != 0;
+            EXPECT_EQ(framed, 0u) << name << " padding " << pad;
+        }
+        EXPECT_EQ(textures.size(), 3u) << "no two sprites share a texture, even of one source";
+    }
 }
 
 TEST_F(AtlasBuild, PicturesRasterisedInAnyOrderOnOtherThreadsGiveTheSameAtlas) {
@@ -118,11 +137,11 @@ TEST_F(AtlasBuild, PicturesRasterisedInAnyOrderOnOtherThreadsGiveTheSameAtlas) {
         for (size_t i = count; i-- > 0;) std::thread([&] { item(i); }).join();
     };
     const auto spread = BuildAtlas(def, dir_, 0.5f, "t", backwards);
-    EXPECT_EQ(spread->AtlasTexture()->Pixels(), serial->AtlasTexture()->Pixels());
     for (const char* name : {"Half", "Dot", "Dot2"}) {
         auto a = serial->GetSprite(name), b = spread->GetSprite(name);
         ASSERT_TRUE(a && b) << name;
         EXPECT_EQ(std::tie(a->x, a->y, a->width, a->height), std::tie(b->x, b->y, b->width, b->height)) << name;
+        EXPECT_EQ(a->texture->Pixels(), b->texture->Pixels()) << name;
     }
 }
 
@@ -141,31 +160,6 @@ TEST_F(AtlasBuild, SvgIsDrawnAtTheDisplayScaleAndKeepsItsWorldSize) {
         };
         EXPECT_EQ(at(0.25f, 0.5f), 0xFF0000FFu) << "red, opaque";
         EXPECT_EQ(at(0.75f, 0.5f) >> 24, 0u) << "transparent";
-    }
-}
-
-TEST_F(AtlasBuild, SpritesArePackedWithoutOverlapInsideTheTexture) {
-    std::string json = R"({"padding": 2, "sprites": [)";
-    for (int i = 0; i < 30; ++i) json += std::string(i ? "," : "").append(R"({"name": "S)") + std::to_string(i) +
-                                         R"(", "source": ")" + (i % 2 ? "half.svg" : "dot.svg") + R"("})";
-    json += "]}";
-    auto atlas = BuildAtlas(ParseAtlasDefinition(json, "t"), dir_, 1, "t");
-    ASSERT_EQ(atlas->SpriteCount(), 30u);
-    const int tw = atlas->AtlasTexture()->Width(), th = atlas->AtlasTexture()->Height();
-    std::vector<std::shared_ptr<const Sprite>> all;
-    for (auto& name : atlas->SpriteNames()) all.push_back(atlas->GetSprite(name));
-    for (size_t i = 0; i < all.size(); ++i) {
-        const auto& a = *all[i];
-        EXPECT_GE(a.x, 2);
-        EXPECT_GE(a.y, 2);
-        EXPECT_LE(a.x + a.width + 2, tw);
-        EXPECT_LE(a.y + a.height + 2, th);
-        for (size_t j = i + 1; j < all.size(); ++j) {
-            const auto& b = *all[j];
-            const bool apart = a.x + a.width + 2 <= b.x || b.x + b.width + 2 <= a.x || a.y + a.height + 2 <= b.y ||
-                               b.y + b.height + 2 <= a.y;
-            EXPECT_TRUE(apart) << a.name << " and " << b.name;
-        }
     }
 }
 
@@ -316,7 +310,7 @@ TEST_F(AtlasBuild, AGradientOfOneStopIsThatColourEverywhere) {
                              R"svg(></defs><rect width="40" height="40" fill="url(#g)"/></svg>)svg");
         auto atlas = BuildAtlas(ParseAtlasDefinition(R"({"padding": 0, "sprites": [{"name": "A", "source": "one.svg"}]})", "t"),
                                 dir_, 1, "t");
-        const auto& px = atlas->AtlasTexture()->Pixels();
+        const auto& px = atlas->GetSprite("A")->texture->Pixels();
         ASSERT_EQ(px.size(), 40u * 40u);
         size_t other = 0;
         for (uint32_t p : px) other += p != 0xFF00FF00u;

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 
+#include "engine/base/Log.h"
 #include "engine/render/AtlasBuilder.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/Texture.h"
@@ -40,9 +43,17 @@ public:
     }
     void Write(const char* name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
     std::filesystem::path Cache() const { return dir_ / "cache" / "sudsy" / "atlas"; }
-    std::vector<uint32_t> Build(float scale = 1) {
-        return LoadSpriteAtlasFile(dir_ / "art/a.spriteatlas", scale)->AtlasTexture()->Pixels();
+    std::shared_ptr<SpriteAtlas> Load(float scale = 1) { return LoadSpriteAtlasFile(dir_ / "art/a.spriteatlas", scale); }
+    // Every sprite's pixels, one after the other.
+    static std::vector<uint32_t> PixelsOf(const SpriteAtlas& atlas) {
+        std::vector<uint32_t> all;
+        for (const char* name : {"Bar", "Dot"}) {
+            const auto& px = atlas.GetSprite(name)->texture->Pixels();
+            all.insert(all.end(), px.begin(), px.end());
+        }
+        return all;
     }
+    std::vector<uint32_t> Build(float scale = 1) { return PixelsOf(*Load(scale)); }
     // The same atlas with no cache at all.
     std::vector<uint32_t> Fresh(float scale = 1) {
         SetRasterCacheFolder({});
@@ -118,6 +129,86 @@ TEST_F(RasterCacheTest, WhatChangesThePixelsDrawsAgain) {
         EXPECT_EQ(Build(c.scale), got) << c.what;
         EXPECT_EQ(SvgRasterizeCount(), again) << c.what;
     }
+}
+
+TEST_F(RasterCacheTest, AKeptPictureIsReadWhenFirstDrawnAndIsThePictureLoadedAtOnce) {
+    const auto fresh = Fresh();
+    const auto freshAtlas = [&] {
+        SetRasterCacheFolder({});
+        auto a = Load();
+        SetRasterCacheFolder(Cache());
+        return a;
+    }();
+    {
+        auto atlas = Load();
+        for (const char* name : {"Bar", "Dot"})
+            EXPECT_TRUE(atlas->GetSprite(name)->texture->PixelsMade()) << name << ": the cache was empty, drawn at load";
+    }
+    const uint64_t before = SvgRasterizeCount();
+    auto atlas = Load();
+    auto bar = atlas->GetSprite("Bar"), dot = atlas->GetSprite("Dot");
+    EXPECT_FALSE(bar->texture->PixelsMade());
+    EXPECT_FALSE(dot->texture->PixelsMade());
+    // Its size and pixels per unit are known from the file's header alone.
+    auto freshBar = freshAtlas->GetSprite("Bar");
+    EXPECT_EQ(std::tie(bar->x, bar->y, bar->width, bar->height, bar->pixelsPerUnit),
+              std::tie(freshBar->x, freshBar->y, freshBar->width, freshBar->height, freshBar->pixelsPerUnit));
+    EXPECT_EQ(bar->texture->Width(), freshBar->texture->Width());
+    EXPECT_EQ(bar->texture->Height(), freshBar->texture->Height());
+    // Asking for one picture reads that one only.
+    EXPECT_EQ(bar->texture->Pixels(), freshBar->texture->Pixels());
+    EXPECT_TRUE(bar->texture->PixelsMade());
+    EXPECT_FALSE(dot->texture->PixelsMade());
+    EXPECT_EQ(PixelsOf(*atlas), fresh);
+    EXPECT_EQ(SvgRasterizeCount(), before) << "read back, not drawn";
+}
+
+TEST_F(RasterCacheTest, AKeptFileLostOrDamagedBeforeTheFirstDrawIsSaidAndDrawnAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+    };
+    const Case cases[] = {
+        {"removed", [](const auto& f) { std::filesystem::remove(f); }},
+        {"cut short", [](const auto& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) - 7); }},
+        {"a pixel flipped", [](const auto& f) {
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(static_cast<std::streamoff>(std::filesystem::file_size(f) / 2));
+             io.put('\x5A');
+         }},
+        {"garbage", [](const auto& f) { std::ofstream(f, std::ios::binary) << "not a picture at all"; }},
+    };
+    const auto fresh = Fresh();
+    Log log;
+    auto& lines = static_cast<CaptureSink&>(log.AddSink(std::make_unique<CaptureSink>()));
+    Log::SetCurrent(&log);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Cache());
+        Build();
+        auto atlas = Load();  // found by the headers: nothing read yet
+        for (const auto& file : Kept()) c.damage(file);
+        lines.lines.clear();
+        const uint64_t before = SvgRasterizeCount();
+        EXPECT_EQ(PixelsOf(*atlas), fresh) << c.what;
+        EXPECT_EQ(SvgRasterizeCount() - before, 2u) << c.what;
+        int said = 0;
+        bool barNamed = false;
+        for (const LogLine& line : lines.lines) {
+            if (line.level != LogLevel::Warning || line.text.find("was gone or damaged when first drawn; drawing it again") == std::string::npos)
+                continue;
+            ++said;
+            barNamed = barNamed || (line.text.find("a.spriteatlas: /sprites/0/source 'bar.svg'") != std::string::npos &&
+                                    line.text.find(".raster in ") != std::string::npos);
+        }
+        EXPECT_EQ(said, 2) << c.what;
+        EXPECT_TRUE(barNamed) << c.what;
+        EXPECT_EQ(log.ErrorCount(), 0) << c.what;
+        // Drawn again, it is kept again.
+        const uint64_t again = SvgRasterizeCount();
+        EXPECT_EQ(Build(), fresh) << c.what;
+        EXPECT_EQ(SvgRasterizeCount(), again) << c.what;
+    }
+    Log::SetCurrent(nullptr);
 }
 
 TEST_F(RasterCacheTest, ProcessesStartingTogetherNeverSeeAHalfWrittenPicture) {

@@ -4,12 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -17,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/base/Log.h"
 #include "engine/base/StartupProfile.h"
 #include "engine/render/PictureSize.h"
 #include "engine/render/RasterCache.h"
@@ -47,46 +46,9 @@ RasterImage FromSurface(SDL_Surface* s, float ppu, const std::string& file) {
     return img;
 }
 
-// Sprites placed on shelves no wider than `limit`, in `order`; the size they take.
-struct Shelves {
-    int width = 0, height = 0;
-    std::vector<std::pair<int, int>> at;  // each sprite's top-left corner, by sprite index
-};
-constexpr int kWidthStep = 16;
-constexpr int kCommonSide = 4096;  // the largest texture side that even small GPUs take
-
 struct Size {
     int width = 0, height = 0;
 };
-
-Shelves PackShelves(const std::vector<Size>& images, const std::vector<size_t>& order, int pad, int limit) {
-    // Tallest first; each sprite goes on the first shelf with room left (no taller than it,
-    // since they come tallest first), or starts a new one.
-    struct Shelf {
-        int y, height, used;
-    };
-    std::vector<Shelf> shelves;
-    Shelves s;
-    s.at.resize(images.size());
-    for (size_t i : order) {
-        const int w = images[i].width + 2 * pad, h = images[i].height + 2 * pad;
-        Shelf* on = nullptr;
-        for (Shelf& shelf : shelves)
-            if (shelf.used + w <= limit) {
-                on = &shelf;
-                break;
-            }
-        if (!on) {
-            shelves.push_back({s.height, h, 0});
-            s.height += h;
-            on = &shelves.back();
-        }
-        s.at[i] = {on->used + pad, on->y + pad};
-        on->used += w;
-        s.width = std::max(s.width, on->used);
-    }
-    return s;
-}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -136,59 +98,34 @@ RasterImage RasterizeImage(const std::string& bytes, const std::string& extensio
 
 namespace {
 
-// Shelves, tallest first, tried at every width from the widest sprite up: the texture is as
-// small as shelves allow (memory is what a big atlas costs), and squarer on a tie.
-Shelves PackBest(const std::vector<Size>& sizes, int pad, const std::string& file) {
-    std::vector<size_t> order(sizes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].height > sizes[b].height; });
-    int widest = 1, total = 0;
-    for (const Size& size : sizes) {
-        widest = std::max(widest, size.width + 2 * pad);
-        total += size.width + 2 * pad;
-    }
-    if (widest > kMaxAtlasSide) throw AssetError(fmt::format("{}: a sprite is wider than {} pixels", file, kMaxAtlasSide));
-    Shelves best;
-    bool found = false;
-    const int last = std::min(std::max(total, widest), kMaxAtlasSide);
-    for (int limit = widest;; limit = std::min(limit + kWidthStep, last)) {
-        Shelves tried = PackShelves(sizes, order, pad, limit);
-        const int64_t area = int64_t{tried.width} * tried.height, bestArea = int64_t{best.width} * best.height;
-        const bool squarer = std::max(tried.width, tried.height) < std::max(best.width, best.height);
-        // Within the size every GPU takes first; past it only when nothing fits inside.
-        const bool fits = std::max(tried.width, tried.height) <= kCommonSide;
-        const bool bestFits = std::max(best.width, best.height) <= kCommonSide;
-        const bool better = fits != bestFits ? fits : area < bestArea || (area == bestArea && squarer);
-        if (tried.height <= kMaxAtlasSide && (!found || better)) {
-            best = std::move(tried);
-            found = true;
-        }
-        if (limit >= last) break;
-    }
-    if (!found) throw AssetError(fmt::format("{}: the sprites do not fit in {} pixels", file, kMaxAtlasSide));
-    best.width = std::max(1, best.width);
-    best.height = std::max(1, best.height);
-    return best;
-}
+// A picture kept in the raster cache: only its file's header is read at load, and its pixels
+// when it is first drawn (or asked for), so art the first screen does not show takes no memory
+// until a later screen does. A file gone or damaged by then is drawn again from the source
+// bytes kept here.
+struct DeferredPicture {
+    std::string bytes, place;
+    KeptRaster kept;
+    int width = 0, height = 0, pad = 0;
+    float scale = 1;
+};
 
-std::shared_ptr<SpriteAtlas> MakeAtlas(const AtlasDefinition& atlasDef, const Shelves& packed, std::vector<uint32_t> pixels,
-                                       const std::vector<Size>& sizes, const std::vector<float>& pixelsPerUnit) {
-    auto texture = std::make_shared<Texture>(packed.width, packed.height, std::move(pixels));
-    auto atlas = std::make_shared<SpriteAtlas>();
-    atlas->SetAtlasTexture(texture);
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        auto s = std::make_shared<Sprite>();
-        s->name = atlasDef.sprites[i].name;
-        s->texture = texture;
-        s->x = static_cast<float>(packed.at[i].first);
-        s->y = static_cast<float>(packed.at[i].second);
-        s->width = static_cast<float>(sizes[i].width);
-        s->height = static_cast<float>(sizes[i].height);
-        s->pivot = atlasDef.sprites[i].pivot;
-        s->pixelsPerUnit = pixelsPerUnit[i];
-        atlas->AddSprite(std::move(s));
+void FillDeferredPicture(const DeferredPicture& p, std::vector<uint32_t>& pixels) {
+    StartupProfile::Scope profiled("atlas: read a picture from the raster cache when first drawn");
+    const size_t stride = static_cast<size_t>(p.width + 2 * p.pad);
+    uint32_t* at = &pixels[static_cast<size_t>(p.pad) * stride + static_cast<size_t>(p.pad)];
+    if (ReadKeptRasterInto(p.kept, p.width, p.height, at, stride)) return;
+    LogWarning(fmt::format("{}: its picture in the raster cache ({:016x}.raster in {}) was gone or damaged when first "
+                           "drawn; drawing it again",
+                           p.place, p.kept.key, p.kept.folder.string()));
+    std::optional<float> drawn;
+    try {
+        drawn = DrawKeptRasterAgain(p.kept, p.bytes, p.scale, p.place, p.width, p.height, at, stride);
+    } catch (const std::exception& e) {
+        LogError(e.what());
     }
-    return atlas;
+    if (drawn) return;
+    LogError(fmt::format("{}: could not be drawn again at {} x {}; left transparent", p.place, p.width, p.height));
+    std::fill(pixels.begin(), pixels.end(), 0u);
 }
 
 void Run(const ParallelFor& forEach, size_t count, const std::function<void(size_t)>& item) {
@@ -202,11 +139,11 @@ void Run(const ParallelFor& forEach, size_t count, const std::function<void(size
 
 std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
                                         const std::string& file, const ParallelFor& forEach) {
-    // Every picture's size is read first, so an atlas that cannot fit is refused before any
+    // Every picture's size is read first, so an atlas too big to hold is refused before any
     // picture is decoded.
     const size_t count = atlasDef.sprites.size();
     std::vector<std::string> bytes(count), places(count), extensions(count);
-    std::vector<Size> measured(count);
+    std::vector<Size> sizes(count);
     int64_t area = 0;
     for (size_t i = 0; i < count; ++i) {
         StartupProfile::Scope profiled("atlas: read and measure a source picture");
@@ -216,54 +153,67 @@ std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const s
         places[i] = fmt::format("{}: /sprites/{}/source '{}'", file, i, e.source);
         bytes[i] = ReadPicture(path, places[i]);
         const PictureSize size = MeasurePicture(bytes[i], extensions[i], scale, places[i]);
-        measured[i] = {size.width, size.height};
+        sizes[i] = {size.width, size.height};
+        if (std::max(size.width, size.height) + 2 * atlasDef.padding > kMaxAtlasSide)
+            throw AssetError(fmt::format("{}: with its padding the picture is bigger than {} pixels a side", places[i],
+                                         kMaxAtlasSide));
         area += int64_t{size.width + 2 * atlasDef.padding} * (size.height + 2 * atlasDef.padding);
     }
     if (area > int64_t{kMaxAtlasSide} * kMaxAtlasSide)
         throw AssetError(fmt::format("{}: the sprites need more pixels than a {} x {} atlas holds", file, kMaxAtlasSide,
                                      kMaxAtlasSide));
     const int pad = atlasDef.padding;
+
+    // Each picture is a texture of its own, with `pad` transparent pixels around it, so what
+    // is read about its edges is what a shared texture's padding gave, and a picture not drawn
+    // yet holds nothing. A kept picture is only looked up; the others are drawn (or decoded)
+    // now, straight into their texture.
+    std::vector<std::shared_ptr<Texture>> textures(count);
     std::vector<float> pixelsPerUnit(count, 100);
-
-    // Packed by the measured sizes, and each picture drawn (or read back) straight into its
-    // place: no second copy of the art is held while the texture fills.
-    {
-        const Shelves packed = [&] {
-            StartupProfile::Scope profiled("atlas: pack the pictures into one texture");
-            return PackBest(measured, pad, file);
-        }();
-        std::vector<uint32_t> pixels(static_cast<size_t>(packed.width) * packed.height, 0);
-        std::atomic<bool> misfit{false};
-        Run(forEach, count, [&](size_t i) {
-            if (misfit.load(std::memory_order_relaxed)) return;
-            uint32_t* at = &pixels[static_cast<size_t>(packed.at[i].second) * packed.width + packed.at[i].first];
-            const std::optional<float> ppu = RasterizeCachedInto(bytes[i], extensions[i], scale, places[i], measured[i].width,
-                                                                 measured[i].height, at, static_cast<size_t>(packed.width));
-            if (ppu) pixelsPerUnit[i] = *ppu;
-            else misfit.store(true, std::memory_order_relaxed);
-        });
-        if (!misfit) return MakeAtlas(atlasDef, packed, std::move(pixels), measured, pixelsPerUnit);
-    }
-
-    // A picture came out at another size than its file declares: packed by the sizes drawn.
-    std::vector<RasterImage> images(count);
-    Run(forEach, count, [&](size_t i) { images[i] = RasterizeCached(bytes[i], extensions[i], scale, places[i]); });
-    std::vector<Size> drawn(count);
-    for (size_t i = 0; i < count; ++i) {
-        drawn[i] = {images[i].width, images[i].height};
-        pixelsPerUnit[i] = images[i].pixelsPerUnit;
-    }
-    const Shelves packed = PackBest(drawn, pad, file);
-    // Each picture is let go once it is in the texture, so the two are not held whole together.
-    std::vector<uint32_t> pixels(static_cast<size_t>(packed.width) * packed.height, 0);
-    for (size_t i = 0; i < count; ++i) {
-        auto& img = images[i];
+    Run(forEach, count, [&](size_t i) {
+        const int w = sizes[i].width, h = sizes[i].height;
+        if (std::optional<KeptRaster> kept = FindKeptRaster(bytes[i], extensions[i], scale, w, h)) {
+            pixelsPerUnit[i] = kept->pixelsPerUnit;
+            auto picture = std::make_shared<DeferredPicture>(
+                DeferredPicture{std::move(bytes[i]), places[i], std::move(*kept), w, h, pad, scale});
+            textures[i] = std::make_shared<Texture>(
+                w + 2 * pad, h + 2 * pad, [picture](std::vector<uint32_t>& pixels) { FillDeferredPicture(*picture, pixels); });
+            return;
+        }
+        const size_t stride = static_cast<size_t>(w + 2 * pad);
+        std::vector<uint32_t> pixels(stride * static_cast<size_t>(h + 2 * pad), 0);
+        if (const std::optional<float> ppu = RasterizeCachedInto(bytes[i], extensions[i], scale, places[i], w, h,
+                                                                 &pixels[static_cast<size_t>(pad) * stride + pad], stride)) {
+            pixelsPerUnit[i] = *ppu;
+            textures[i] = std::make_shared<Texture>(w + 2 * pad, h + 2 * pad, std::move(pixels));
+            return;
+        }
+        // It came out at another size than its file declares: taken at the size drawn.
+        const RasterImage img = RasterizeCached(bytes[i], extensions[i], scale, places[i]);
+        sizes[i] = {img.width, img.height};
+        pixelsPerUnit[i] = img.pixelsPerUnit;
+        const size_t drawnStride = static_cast<size_t>(img.width + 2 * pad);
+        pixels.assign(drawnStride * static_cast<size_t>(img.height + 2 * pad), 0);
         for (int row = 0; row < img.height; ++row)
-            std::memcpy(&pixels[static_cast<size_t>(packed.at[i].second + row) * packed.width + packed.at[i].first],
-                        &img.rgba[static_cast<size_t>(row) * img.width], static_cast<size_t>(img.width) * 4);
-        std::vector<uint32_t>().swap(img.rgba);
+            std::memcpy(&pixels[static_cast<size_t>(pad + row) * drawnStride + pad], &img.rgba[static_cast<size_t>(row) * img.width],
+                        static_cast<size_t>(img.width) * 4);
+        textures[i] = std::make_shared<Texture>(img.width + 2 * pad, img.height + 2 * pad, std::move(pixels));
+    });
+
+    auto atlas = std::make_shared<SpriteAtlas>();
+    for (size_t i = 0; i < count; ++i) {
+        auto s = std::make_shared<Sprite>();
+        s->name = atlasDef.sprites[i].name;
+        s->texture = std::move(textures[i]);
+        s->x = static_cast<float>(pad);
+        s->y = static_cast<float>(pad);
+        s->width = static_cast<float>(sizes[i].width);
+        s->height = static_cast<float>(sizes[i].height);
+        s->pivot = atlasDef.sprites[i].pivot;
+        s->pixelsPerUnit = pixelsPerUnit[i];
+        atlas->AddSprite(std::move(s));
     }
-    return MakeAtlas(atlasDef, packed, std::move(pixels), drawn, pixelsPerUnit);
+    return atlas;
 }
 
 std::shared_ptr<SpriteAtlas> LoadSpriteAtlasFile(const std::filesystem::path& file, float scale) {

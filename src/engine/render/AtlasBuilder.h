@@ -2,7 +2,8 @@
 // Sprite atlases (.spriteatlas): a JSON list of sprites, each with its SVG or PNG source (a
 // path below the atlas's folder) and pivot. At load every source is rasterised - SVG at the
 // display's scale, so art stays sharp on every screen, or read back from the raster cache
-// (RasterCache.h) when an earlier run drew it - and packed into one texture.
+// (RasterCache.h) when an earlier run drew it - each into a texture of its own, framed by the
+// atlas's padding. A picture found in the cache is read only when first drawn.
 // Documented in docs/formats.md. Runs on a worker thread: touches no engine state.
 #include <filesystem>
 #include <functional>
@@ -23,7 +24,7 @@ struct AtlasDefinition {
         Vec2 pivot{0.5f, 0.5f};
     };
     std::vector<Entry> sprites;
-    int padding = 2;  // transparent pixels around each sprite, so neighbours never bleed in
+    int padding = 2;  // transparent pixels around each sprite, what smooth and turned draws read past its edge
 };
 
 // Throws AssetError naming `file` and the place on anything that does not fit.
@@ -42,7 +43,7 @@ RasterImage RasterizeImage(const std::string& bytes, const std::string& extensio
 // Runs item(0) .. item(count - 1), perhaps on several threads, and returns when all have run.
 using ParallelFor = std::function<void(size_t count, const std::function<void(size_t)>& item)>;
 
-// Rasterises and packs every sprite of the definition; sources are read below `folder`. With
+// Rasterises every sprite of the definition; sources are read below `folder`. With
 // `forEach` the pictures are rasterised through it (the asset store's workers), else one by one.
 std::shared_ptr<SpriteAtlas> BuildAtlas(const AtlasDefinition& atlasDef, const std::filesystem::path& folder, float scale,
                                         const std::string& file, const ParallelFor& forEach = {});

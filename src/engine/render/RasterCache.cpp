@@ -209,6 +209,36 @@ std::optional<float> RasterizeCachedInto(const std::string& bytes, const std::st
     return img.pixelsPerUnit;
 }
 
+std::optional<KeptRaster> FindKeptRaster(const std::string& bytes, const std::string& extension, float scale, int width,
+                                         int height) {
+    if (extension != ".svg") return std::nullopt;
+    const std::filesystem::path folder = RasterCacheFolder();
+    if (folder.empty()) return std::nullopt;
+    StartupProfile::Scope profiled("atlas: find a picture in the raster cache");
+    const uint64_t key = RasterCacheKey(bytes, extension, scale);
+    KeptFile kept(folder, key);
+    if (!kept.header || kept.header->width != static_cast<uint32_t>(width) ||
+        kept.header->height != static_cast<uint32_t>(height))
+        return std::nullopt;
+    return KeptRaster{folder, key, kept.header->pixelsPerUnit};
+}
+
+bool ReadKeptRasterInto(const KeptRaster& found, int width, int height, uint32_t* rows, size_t stride) {
+    KeptFile kept(found.folder, found.key);
+    return kept.header && kept.header->width == static_cast<uint32_t>(width) &&
+           kept.header->height == static_cast<uint32_t>(height) && kept.ReadRows(rows, stride);
+}
+
+std::optional<float> DrawKeptRasterAgain(const KeptRaster& kept, const std::string& bytes, float scale,
+                                         const std::string& file, int width, int height, uint32_t* rows, size_t stride) {
+    const RasterImage img = DrawAndKeep(bytes, ".svg", scale, file, kept.folder, kept.key);
+    if (img.width != width || img.height != height) return std::nullopt;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rows + static_cast<size_t>(y) * stride, &img.rgba[static_cast<size_t>(y) * width],
+                    static_cast<size_t>(width) * 4);
+    return img.pixelsPerUnit;
+}
+
 uint64_t SvgRasterizeCount() { return g_svgDrawn.load(std::memory_order_relaxed); }
 
 }  // namespace engine

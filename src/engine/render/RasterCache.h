@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/render/AtlasBuilder.h"
@@ -42,6 +43,26 @@ RasterImage RasterizeCached(const std::string& bytes, const std::string& extensi
 std::optional<float> RasterizeCachedInto(const std::string& bytes, const std::string& extension, float scale,
                                          const std::string& file, int width, int height, uint32_t* rows,
                                          size_t stride);
+
+// A kept picture found by its file's header alone, at the size wanted; its pixels are read
+// later (ReadKeptRasterInto), when they are first needed.
+struct KeptRaster {
+    std::filesystem::path folder;
+    uint64_t key = 0;
+    float pixelsPerUnit = 100;
+};
+// Looks in the cache folder for an SVG picture kept at `width` x `height`: nothing when the
+// cache is off, the picture is not an SVG, or no file checks out by its header and length.
+std::optional<KeptRaster> FindKeptRaster(const std::string& bytes, const std::string& extension, float scale, int width,
+                                         int height);
+// Reads a kept picture's pixels into rows `stride` pixels apart: false when its file is gone,
+// is of another size, or its pixels do not hash to what its header says (the rows may then
+// hold part of it).
+bool ReadKeptRasterInto(const KeptRaster& kept, int width, int height, uint32_t* rows, size_t stride);
+// Draws the picture of a kept file that did not check out again, keeps it under the same key
+// and puts it into the rows as RasterizeCachedInto does.
+std::optional<float> DrawKeptRasterAgain(const KeptRaster& kept, const std::string& bytes, float scale,
+                                         const std::string& file, int width, int height, uint32_t* rows, size_t stride);
 
 // How many SVGs were drawn by the rasteriser in this process (tests see a cache hit by it).
 uint64_t SvgRasterizeCount();

@@ -1,5 +1,5 @@
 #pragma once
-// A sprite atlas asset: named sprites packed into one texture.
+// A sprite atlas asset: named sprites, each a rectangle of its own texture.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +18,7 @@ public:
 
     // The sprite of that name, or null when the atlas has none. The sprite keeps its atlas
     // alive, so while anything shows it the asset store still has the atlas and a later load
-    // of it shares this one instead of building (and uploading) its texture again.
+    // of it shares this one instead of building (and uploading) its textures again.
     std::shared_ptr<const Sprite> GetSprite(const std::string& name) const {
         auto it = sprites_.find(name);
         if (it == sprites_.end()) return nullptr;
@@ -28,12 +28,9 @@ public:
     std::vector<std::string> SpriteNames() const;
     size_t SpriteCount() const { return sprites_.size(); }
     void AddSprite(std::shared_ptr<const Sprite> sprite) { sprites_[sprite->name] = std::move(sprite); }
-    const std::shared_ptr<engine::Texture>& AtlasTexture() const { return texture_; }
-    void SetAtlasTexture(std::shared_ptr<engine::Texture> t) { texture_ = std::move(t); }
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
-    std::shared_ptr<engine::Texture> texture_;
 };
 
 }  // namespace engine
