@@ -71,14 +71,15 @@ void Inside(int64_t base, int64_t step, int64_t limit, int& x0, int& x1) {
 // Asks for the bytes ahead of their use, a row before the row that reads them. The rows of a
 // box lie a surface's or an atlas's row apart (a page or more), where the processor's own
 // prefetching stops, so without this every row of every draw began by waiting for memory. A
-// hint only: it never faults and changes no pixel.
+// hint only: it never faults and changes no pixel. Written as an instruction of its own: GCC
+// drops a loop of nothing but _mm_prefetch calls.
 inline void Prefetch(const uint32_t* from, const uint32_t* to) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__GNUC__)
     if (to <= from) return;
     const char* p = reinterpret_cast<const char*>(from);
     const char* end = reinterpret_cast<const char*>(to);
-    for (; p < end; p += 64) _mm_prefetch(p, _MM_HINT_T0);
-    _mm_prefetch(end - 1, _MM_HINT_T0);
+    for (; p < end; p += 64) __asm__ volatile("prefetcht0 %0" : : "m"(*p));
+    __asm__ volatile("prefetcht0 %0" : : "m"(*(end - 1)));
 #else
     (void)from;
     (void)to;
