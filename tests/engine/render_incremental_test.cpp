@@ -101,6 +101,23 @@ TEST(DrawChanges, BoxesMergeWhereTheyOverlapAndStayInsideTheOutput) {
     EXPECT_FALSE(Covers(region, {500, 500, 501, 501}));
 }
 
+TEST(DrawChanges, BoxesOverlappingInPartAreCutNotGrown) {
+    // A band across the top and a column down the right (a bubble over the edge of the hand's
+    // box): the box around both would be three times what they cover.
+    const PixelBox band{0, 0, 500, 100}, column{400, 50, 500, 600};
+    for (const bool bandFirst : {true, false}) {
+        DirtyRegion region;
+        region.Reset(kOutput);
+        region.Add(bandFirst ? band : column);
+        region.Add(bandFirst ? column : band);
+        EXPECT_TRUE(Covers(region, band));
+        EXPECT_TRUE(Covers(region, column));
+        for (int i = 0; i < region.Count(); ++i)
+            for (int j = i + 1; j < region.Count(); ++j) EXPECT_FALSE(region.Box(i).Overlaps(region.Box(j)));
+        EXPECT_EQ(region.Area(), band.Area() + column.Area() - band.Intersect(column).Area());
+    }
+}
+
 TEST(DrawChanges, ManyScatteredBoxesStillCoverEverything) {
     DirtyRegion region;
     region.Reset(kOutput);
@@ -452,6 +469,35 @@ TEST(IncrementalFrames, OnlyWhatChangedIsDrawnAgain) {
             EXPECT_GT(renderer.Stats().pixelsDrawn, 0) << c.what;
         }
     }
+}
+
+// A sprite stretched as it is drawn (no room for a kept copy) under a square that moves: on our
+// own surface only the square's boxes are drawn again, cutting through the stretch, and the frame
+// is the one a whole redraw draws.
+TEST(IncrementalFrames, AStretchUnderAMovedSquareIsDrawnAgainOnlyThere) {
+    std::vector<uint32_t> frames[2];
+    for (const bool incremental : {true, false}) {
+        Engine engine(EngineConfig{1});
+        auto& renderer = engine.Service<Renderer>();
+        renderer.SetDrawEveryFrame(true);
+        renderer.SetIncrementalDrawing(incremental);
+        renderer.SetPreparedBudget(0);
+        auto& cam = Node::Create("Main Camera")->AddComponent<Camera>();
+        cam.SetOrthographicSize(9.6f);  // 100 px per unit
+        WorldSprite("Back", Pattern(700, 1300, 1), {0, 0}, 0).GetNode().SetLocalScale({1.37f, 1.21f, 1});
+        Node& square = WorldSprite("Square", Pattern(100, 100, 2), {0, 0}, 1).GetNode();
+        engine.RunFrames(3);
+        square.SetLocalPosition({0.2f, 0, 0});
+        engine.RunFrame();
+        if (incremental) {
+            EXPECT_FALSE(renderer.Stats().whole);
+            EXPECT_LE(renderer.Stats().pixelsDrawn, 122 * 102);
+            EXPECT_GT(renderer.Stats().pixelsDrawn, 0);
+        }
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer.ReadLastFrame(w, h, frames[incremental ? 0 : 1]));
+    }
+    EXPECT_TRUE(frames[0] == frames[1]) << "the frame drawn in part differs from the frame drawn whole";
 }
 
 // The demo played by a player: the button clicked, the cat clicked (it jumps, bubbles burst),

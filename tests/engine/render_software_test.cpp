@@ -200,8 +200,10 @@ const std::array<uint8_t, 4> kTint{200, 100, 50, 180}, kAlphaOnly{255, 255, 255,
 const std::array<int, 4> kWhole{0, 0, kTexW, kTexH}, kPart{5, 3, 24, 20};
 
 // Draws each case with SDL's software renderer and with DrawOnSurface, textures scaled by
-// `mode`, on surfaces with and without alpha, and compares every pixel.
-void ExpectSdlsPixels(const DirectCase* cases, size_t count, SDL_ScaleMode mode) {
+// `mode`, on surfaces with and without alpha, and compares every pixel. `part`: with
+// DrawPartOnSurface, against SDL's draw with no area (only the command's own clip), inside the
+// area; outside it nothing changes.
+void ExpectSdlsPixels(const DirectCase* cases, size_t count, SDL_ScaleMode mode, bool part = false) {
     constexpr int kW = kSurfaceW, kH = kSurfaceH;
     uint32_t seed = 777;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -247,7 +249,7 @@ void ExpectSdlsPixels(const DirectCase* cases, size_t count, SDL_ScaleMode mode)
             d.handle = handle;
         }
         // SDL's side, as the device issues it.
-        const PixelBox clip = d.clipped ? d.clip.Intersect(c.area) : c.area;
+        const PixelBox clip = part ? (d.clipped ? d.clip : kSurface) : d.clipped ? d.clip.Intersect(c.area) : c.area;
         const SDL_Rect r{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
         SDL_RenderSetClipRect(renderer, &r);
         const SDL_FRect dst{d.dst[0], d.dst[1], d.dst[2], d.dst[3]};
@@ -264,11 +266,19 @@ void ExpectSdlsPixels(const DirectCase* cases, size_t count, SDL_ScaleMode mode)
             SDL_RenderCopyF(renderer, handle, &src, &dst);
         }
         SDL_RenderFlush(renderer);
+        if (part)
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    if (!c.area.Contains({x, y, x + 1, y + 1}))
+                        static_cast<uint32_t*>(surface->pixels)[y * kW + x] = background[static_cast<size_t>(y * kW + x)];
 
         Canvas ours(kW, kH);
         ours.pixels = background;
-        const bool taken = DrawOnSurface(ours.View(), d, c.area);
+        const bool taken = part ? DrawPartOnSurface(ours.View(), d, c.area) : DrawOnSurface(ours.View(), d, c.area);
         EXPECT_EQ(taken, c.taken) << c.what;
+        if (part) {
+            EXPECT_EQ(DrawsEveryPartOnSurface(kW, kH, d), taken) << c.what;
+        }
         if (taken) {
             int differing = 0, first = -1;
             for (int i = 0; i < kW * kH; ++i)
@@ -355,6 +365,30 @@ TEST(DirectDraw, SmoothStretchesWriteWhatSdlsSoftwareRendererWrites) {
         {"inside, outside the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 10, 10}, true},
     };
     ExpectSdlsPixels(cases, std::size(cases), SDL_ScaleModeLinear);
+}
+
+// A frame drawn again in parts: inside each part the pixels of the whole draw, so a stretch
+// that the part cuts is ours too (SDL would move its texels); one that its own clip cuts stays
+// SDL's.
+TEST(DirectDraw, APartOfAFrameGetsThePixelsOfTheWholeDraw) {
+    using K = DrawCommand::Kind;
+    const PixelBox left{0, 0, 30, 48}, middle{25, 15, 41, 33};
+    const DirectCase cases[] = {
+        {"copy, blended, cut by the box", K::Copy, kPart, {30, 20, 24, 20}, kWhite, true, {}, left, true},
+        {"stretched inside, blended, cut by the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, left, true},
+        {"stretched inside, tinted, cut through the middle", K::Copy, kWhole, {13, 6, 37, 35}, kTint, true, {}, middle, true},
+        {"stretched inside, written, cut through the middle", K::Copy, kPart, {13, 6, 37, 35}, kWhite, false, {}, middle, true},
+        {"stretched inside, tinted and written, cut by the box", K::Copy, kPart, {20, 10, 30, 30}, kOpaqueTint, false, {}, left, true},
+        {"stretched inside its clip, cut by the box", K::Copy, kPart, {20, 10, 30, 30}, kAlphaOnly, true, PixelBox{10, 5, 60, 45}, middle, true},
+        {"stretched inside, cut by its clip", K::Copy, kPart, {20, 10, 30, 30}, kTint, true, PixelBox{0, 0, 64, 20}, left, false},
+        {"stretched over the edge, cut by the box", K::Copy, kWhole, {-10, 5, 47, 33}, kTint, true, {}, middle, true},
+        {"stretched inside, outside the box", K::Copy, kPart, {20, 10, 30, 30}, kWhite, true, {}, {0, 0, 10, 10}, true},
+        {"fill cut by its clip and the box", K::Fill, {}, {5, 6, 50, 30}, {47, 111, 143, 179}, true, PixelBox{10, 0, 40, 48}, middle, true},
+    };
+    for (const SDL_ScaleMode mode : {SDL_ScaleModeNearest, SDL_ScaleModeLinear}) {
+        SCOPED_TRACE(mode == SDL_ScaleModeLinear ? "smooth" : "nearest");
+        ExpectSdlsPixels(cases, std::size(cases), mode, true);
+    }
 }
 
 // The kept stretched copies are made by our stretch: the same texels as SDL's linear stretch.

@@ -54,11 +54,14 @@ bool DrawCommand::Reaches(const PixelBox& box) const {
 
 namespace {
 
-// Two boxes are drawn as one when that costs little more than drawing both.
+// Two boxes are drawn as one when that costs little more than drawing what both cover.
 bool WorthMerging(const PixelBox& a, const PixelBox& b) {
-    if (a.Overlaps(b)) return true;
-    return a.Union(b).Area() <= (a.Area() + b.Area()) * 5 / 4 + 4096;
+    const int64_t both = a.Area() + b.Area() - a.Intersect(b).Area();
+    return a.Union(b).Area() <= both * 9 / 8 + 4096;
 }
+
+// How many times a box is cut around others before it is merged with them instead.
+constexpr int kMostCuts = 4;
 
 }  // namespace
 
@@ -83,16 +86,31 @@ void DirtyRegion::Remove(int i) {
     --count_;
 }
 
-void DirtyRegion::Add(PixelBox box) {
+void DirtyRegion::Add(PixelBox box) { Insert(box, 0); }
+
+void DirtyRegion::Insert(PixelBox box, int cuts) {
     box = box.Intersect(output_);
     if (box.Empty()) return;
     // Merging can make the grown box reach others: go round until it reaches none.
     for (bool merged = true; merged;) {
         merged = false;
         for (int i = 0; i < count_; ++i) {
-            const PixelBox& other = boxes_[static_cast<size_t>(i)];
+            const PixelBox other = boxes_[static_cast<size_t>(i)];
             if (other.Contains(box)) return;
-            if (!WorthMerging(box, other)) continue;
+            const bool overlap = box.Overlaps(other);
+            if (overlap && cuts < kMostCuts && !box.Contains(other) && !WorthMerging(box, other)) {
+                // Two boxes that overlap only in part (a bubble over the edge of the hand's box):
+                // the parts of this one around the other, each added on its own, instead of
+                // the box around both.
+                const PixelBox pieces[4] = {{box.x0, box.y0, box.x1, other.y0},
+                                            {box.x0, other.y1, box.x1, box.y1},
+                                            {box.x0, std::max(box.y0, other.y0), other.x0, std::min(box.y1, other.y1)},
+                                            {other.x1, std::max(box.y0, other.y0), box.x1, std::min(box.y1, other.y1)}};
+                for (const PixelBox& piece : pieces)
+                    if (!piece.Empty()) Insert(piece, cuts + 1);
+                return;
+            }
+            if (!overlap && (!WorthMerging(box, other) || ReachesOthers(box.Union(other), i))) continue;
             box = box.Union(other);
             Remove(i);
             merged = true;
@@ -101,6 +119,12 @@ void DirtyRegion::Add(PixelBox box) {
     }
     boxes_[static_cast<size_t>(count_++)] = box;
     if (count_ > kMaxBoxes) MergeClosestPair();
+}
+
+bool DirtyRegion::ReachesOthers(const PixelBox& box, int except) const {
+    for (int i = 0; i < count_; ++i)
+        if (i != except && box.Overlaps(boxes_[static_cast<size_t>(i)])) return true;
+    return false;
 }
 
 void DirtyRegion::MergeClosestPair() {
@@ -120,7 +144,7 @@ void DirtyRegion::MergeClosestPair() {
     const PixelBox merged = boxes_[static_cast<size_t>(bestA)].Union(boxes_[static_cast<size_t>(bestB)]);
     Remove(bestB);  // bestB > bestA, so bestA keeps its place
     Remove(bestA);
-    Add(merged);  // may reach further boxes
+    Insert(merged, kMostCuts);  // may reach further boxes: merged with them, so the count falls
 }
 
 void DirtyRegion::Settle(const std::vector<DrawCommand>& frame) {
@@ -132,7 +156,8 @@ void DirtyRegion::Settle(const std::vector<DrawCommand>& frame) {
             for (int i = 0; i < count_; ++i) {
                 const PixelBox& box = boxes_[static_cast<size_t>(i)];
                 if (box.Overlaps(c.bounds) && !box.Contains(c.bounds)) {
-                    Add(c.bounds);
+                    // In one box, never cut.
+                    Insert(c.bounds, kMostCuts);
                     grown = true;
                     break;
                 }

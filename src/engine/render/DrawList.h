@@ -70,10 +70,12 @@ struct DrawCommand {
 // A few boxes covering the pixels to draw again; boxes never overlap.
 class DirtyRegion {
 public:
-    static constexpr int kMaxBoxes = 8;
+    static constexpr int kMaxBoxes = 16;
 
     void Reset(PixelBox output);
-    // Adds a box (clamped to the output), merging it with the boxes it overlaps or lies close to.
+    // Adds a box (clamped to the output), merged with the boxes it lies close to or overlaps
+    // much of; where the box around both would cover much more than the two, the new box is
+    // cut around the other instead.
     void Add(PixelBox box);
     // Grows the region until no clip-sensitive draw lies partly inside a box.
     void Settle(const std::vector<DrawCommand>& frame);
@@ -87,6 +89,10 @@ public:
     const PixelBox& Output() const { return output_; }
 
 private:
+    // Add, after `cuts` cuts of the box; past the last one it is merged with what it overlaps.
+    void Insert(PixelBox box, int cuts);
+    // Whether the box overlaps any box but the one numbered `except`.
+    bool ReachesOthers(const PixelBox& box, int except) const;
     void Remove(int i);
     void MergeClosestPair();
 

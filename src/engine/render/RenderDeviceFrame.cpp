@@ -269,6 +269,9 @@ bool RenderDevice::Resolve(const std::shared_ptr<Texture>& texture, PixelRect so
     bounds = bounds.Intersect(output_);
     if (clipped_) bounds = bounds.Intersect(clip_);
     out.bounds = bounds;
+    // Our own drawing draws a stretched copy in any part exactly as whole; SDL does not.
+    if (out.clipSensitive && OwnDrawing() && DrawsEveryPartOnSurface(surface_->w, surface_->h, out))
+        out.clipSensitive = false;
     return !bounds.Empty();
 }
 
@@ -278,7 +281,7 @@ void RenderDevice::Issue(const DrawCommand& d, const PixelBox& area) {
         // SDL's software blits), after what SDL has queued.
         SDL_RenderFlush(renderer_);
         const SurfaceView view{static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
-        if (DrawOnSurface(view, d, area)) return;
+        if (DrawPartOnSurface(view, d, area)) return;
     }
     if (!d.clipped && area == output_) {
         SDL_RenderSetClipRect(renderer_, nullptr);

@@ -68,6 +68,23 @@ void Inside(int64_t base, int64_t step, int64_t limit, int& x0, int& x1) {
     x1 = static_cast<int>(std::max(lo, hi));
 }
 
+// Asks for the bytes ahead of their use, a row before the row that reads them. The rows of a
+// box lie a surface's or an atlas's row apart (a page or more), where the processor's own
+// prefetching stops, so without this every row of every draw began by waiting for memory. A
+// hint only: it never faults and changes no pixel.
+inline void Prefetch(const uint32_t* from, const uint32_t* to) {
+#if defined(__SSE2__)
+    if (to <= from) return;
+    const char* p = reinterpret_cast<const char*>(from);
+    const char* end = reinterpret_cast<const char*>(to);
+    for (; p < end; p += 64) _mm_prefetch(p, _MM_HINT_T0);
+    _mm_prefetch(end - 1, _MM_HINT_T0);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
 inline uint32_t Swizzle(uint32_t texel) { return (texel & 0xFF00FF00u) | ((texel & 0xFFu) << 16) | ((texel >> 16) & 0xFFu); }
 
 inline Rgba Tinted(uint32_t texel, const std::array<uint8_t, 4>& tint) {
@@ -368,10 +385,20 @@ void CopyRows(const SurfaceView& target, const PixelBox& box, const Texture& tex
     const size_t texWidth = static_cast<size_t>(texture.Width());
     constexpr int kRun = 256;
     uint32_t gathered[kRun];
+    // The texels a row of the box reads, from the row's start.
+    const int first = across ? across->At(box.x0 - dx) : box.x0 - dx;
+    const int last = across ? across->At(box.x1 - 1 - dx) : box.x1 - 1 - dx;
+    auto rowOf = [&](int y) {
+        return texels + static_cast<size_t>(src[1] + (down ? down->At(y - dy) : y - dy)) * texWidth + src[0];
+    };
     for (int y = box.y0; y < box.y1; ++y) {
-        const int ty = src[1] + (down ? down->At(y - dy) : y - dy);
-        const uint32_t* row = texels + static_cast<size_t>(ty) * texWidth + src[0];
+        const uint32_t* row = rowOf(y);
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y + 1 < box.y1) {
+            const uint32_t* next = rowOf(y + 1);
+            Prefetch(next + first, next + last + 1);
+            Prefetch(out + target.pitch + box.x0, out + target.pitch + box.x1);
+        }
         if (!across) {
             Row<op>(row + (box.x0 - dx), out + box.x0, box.x1 - box.x0, tint);
             continue;
@@ -393,6 +420,11 @@ void SmoothRows(const SurfaceView& target, const PixelBox& box, const Texture& t
     const size_t texWidth = static_cast<size_t>(texture.Width());
     constexpr int kRun = 256;
     uint32_t stretched[kRun];
+    // The source columns a row of the box weighs.
+    int first = 0, last = 0, unused = 0;
+    uint32_t f = 0;
+    across.At(box.x0 - dx, first, unused, f);
+    across.At(box.x1 - 1 - dx, unused, last, f);
     for (int y = box.y0; y < box.y1; ++y) {
         int ty0 = 0, ty1 = 0;
         uint32_t fy = 0;
@@ -400,6 +432,15 @@ void SmoothRows(const SurfaceView& target, const PixelBox& box, const Texture& t
         const uint32_t* row0 = texels + static_cast<size_t>(ty0) * texWidth;
         const uint32_t* row1 = texels + static_cast<size_t>(ty1) * texWidth;
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y + 1 < box.y1) {
+            int ny0 = 0, ny1 = 0;
+            down.At(y + 1 - dy, ny0, ny1, f);
+            for (const int ny : {ny0, ny1}) {
+                const uint32_t* next = texels + static_cast<size_t>(ny) * texWidth;
+                if (next != row0 && next != row1) Prefetch(next + first, next + last + 1);
+            }
+            Prefetch(out + target.pitch + box.x0, out + target.pitch + box.x1);
+        }
         // A run of the stretched row, then drawn as an unscaled copy draws it.
         for (int x = box.x0; x < box.x1; x += kRun) {
             const int n = std::min(kRun, box.x1 - x);
@@ -452,6 +493,7 @@ void Fill(const SurfaceView& target, const PixelBox& box, const std::array<uint8
 #endif
     for (int y = box.y0; y < box.y1; ++y) {
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y + 1 < box.y1) Prefetch(out + target.pitch + box.x0, out + target.pitch + box.x1);
         int x = box.x0;
 #if defined(__SSE2__)
         for (; x + 4 <= box.x1; x += 4) {
@@ -474,58 +516,84 @@ bool HoldsPixels(const Texture& texture) {
            texture.Pixels().size() >= static_cast<size_t>(texture.Width()) * static_cast<size_t>(texture.Height());
 }
 
-bool Copy(const SurfaceView& target, const PixelBox& clip, const DrawCommand& d) {
-    if (!d.texture || d.flip != 0 || !HoldsPixels(*d.texture)) return false;
+// How Copy draws a command, decided before any pixel is written.
+struct CopyPlan {
+    bool ours = false;  // else SDL's to draw
+    bool stretched = false;
+    bool smooth = false;
+    bool insideSurface = false;
+    PixelBox dst;
+};
+
+// `clip` is the clip SDL would be given (the command's own, within the surface, and for
+// DrawOnSurface the area too).
+CopyPlan PlanCopy(int surfaceWidth, int surfaceHeight, const PixelBox& clip, const DrawCommand& d) {
+    CopyPlan plan;
+    if (!d.texture || d.flip != 0 || !HoldsPixels(*d.texture)) return plan;
     const Texture& texture = *d.texture;
     const std::array<int, 4>& src = d.src;
     if (src[2] <= 0 || src[3] <= 0 || src[0] < 0 || src[1] < 0 || src[0] + src[2] > texture.Width() ||
         src[1] + src[3] > texture.Height())
-        return false;
+        return plan;
     // The renderer's whole-pixel destination, as SDL's software renderer takes it.
     const int dx = static_cast<int>(d.dst[0]), dy = static_cast<int>(d.dst[1]);
     const int dw = static_cast<int>(d.dst[2]), dh = static_cast<int>(d.dst[3]);
-    if (dw <= 0 || dh <= 0) return true;
-    const PixelBox dst{dx, dy, dx + dw, dy + dh};
-    const PixelBox box = dst.Intersect(clip);
-    const bool tinted = d.color != std::array<uint8_t, 4>{255, 255, 255, 255};
-    if (dw == src[2] && dh == src[3]) {
-        // A plain copy too: SDL copies rows as they are only into a surface of its own pixel
-        // format, and into a window's surface without alpha it converts each pixel, several
-        // times slower than our swizzle.
-        if (!box.Empty())
-            CopyWith(d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write), target,
-                     box, texture, src, dx, dy, nullptr, nullptr, d.color);
-        return true;
-    }
+    plan.dst = {dx, dy, dx + dw, dy + dh};
+    plan.ours = true;
+    // A plain copy too: SDL copies rows as they are only into a surface of its own pixel
+    // format, and into a window's surface without alpha it converts each pixel, several
+    // times slower than our swizzle.
+    if (dw <= 0 || dh <= 0 || (dw == src[2] && dh == src[3])) return plan;
+    plan.stretched = true;
     SDL_ScaleMode mode = d.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     if ((d.handle && SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(d.handle), &mode) != 0) ||
         (mode != SDL_ScaleModeNearest && mode != SDL_ScaleModeLinear) || dw > 0xFFFF || dh > 0xFFFF ||
-        src[2] > 0xFFFF || src[3] > 0xFFFF)
-        return false;
-    const bool insideSurface = PixelBox{0, 0, target.width, target.height}.Contains(dst);
+        src[2] > 0xFFFF || src[3] > 0xFFFF) {
+        plan.ours = false;
+        return plan;
+    }
+    plan.smooth = mode == SDL_ScaleModeLinear;
+    plan.insideSurface = PixelBox{0, 0, surfaceWidth, surfaceHeight}.Contains(plan.dst);
+    // Over the surface's edge SDL stretches the whole image into a temporary one, then copies
+    // that as it copies an unscaled image: a clip only cuts it. Inside the surface SDL
+    // stretches straight onto it, and a clip that cuts the copy moves its texels: that one is
+    // SDL's to draw.
+    if (plan.insideSurface && plan.dst.Intersect(clip) != plan.dst) plan.ours = plan.dst.Intersect(clip).Empty();
+    return plan;
+}
+
+// Draws the copy where `clip` and `area` meet: `clip` is the one SDL would be given, `area`
+// only limits the pixels written.
+bool Copy(const SurfaceView& target, const PixelBox& clip, const PixelBox& area, const DrawCommand& d) {
+    const CopyPlan plan = PlanCopy(target.width, target.height, clip, d);
+    if (!plan.ours) return false;
+    const PixelBox box = plan.dst.Intersect(clip).Intersect(area);
+    if (box.Empty()) return true;
+    const Texture& texture = *d.texture;
+    const std::array<int, 4>& src = d.src;
+    const int dx = plan.dst.x0, dy = plan.dst.y0, dw = plan.dst.x1 - dx, dh = plan.dst.y1 - dy;
+    const bool tinted = d.color != std::array<uint8_t, 4>{255, 255, 255, 255};
     const Op unscaledOp = d.blend ? (tinted ? Op::BlendTinted : Op::Blend) : (tinted ? Op::WriteTinted : Op::Write);
-    if (mode == SDL_ScaleModeLinear) {
+    if (!plan.stretched) {
+        CopyWith(unscaledOp, target, box, texture, src, dx, dy, nullptr, nullptr, d.color);
+    } else if (plan.smooth) {
         // SDL stretches the whole image smoothly into a temporary one, then copies that as it
-        // copies an unscaled image; but inside the surface a clip that cuts the copy moves its
-        // texels: that one is SDL's to draw.
-        if (insideSurface && box != dst) return box.Empty();
-        if (!box.Empty())
-            SmoothWith(unscaledOp, target, box, texture, src, dx, dy, SmoothSteps(src[2], dw), SmoothSteps(src[3], dh), d.color);
-        return true;
+        // copies an unscaled image.
+        SmoothWith(unscaledOp, target, box, texture, src, dx, dy, SmoothSteps(src[2], dw), SmoothSteps(src[3], dh), d.color);
+    } else if (!plan.insideSurface) {
+        const Steps across(src[2], dw), down(src[3], dh);
+        CopyWith(unscaledOp, target, box, texture, src, dx, dy, &across, &down, d.color);
+    } else {
+        const Steps across(src[2], dw), down(src[3], dh);
+        CopyWith(d.blend ? Op::BlendTinted : (tinted ? Op::WriteTinted : Op::Write), target, box, texture, src, dx, dy,
+                 &across, &down, d.color);
     }
-    const Steps across(src[2], dw), down(src[3], dh);
-    if (!insideSurface) {
-        // SDL stretches the whole image into a temporary one, then copies that as it copies an
-        // unscaled image: a clip only cuts it.
-        if (!box.Empty()) CopyWith(unscaledOp, target, box, texture, src, dx, dy, &across, &down, d.color);
-        return true;
-    }
-    // Inside the surface SDL stretches straight onto it, and a clip that cuts the copy moves its
-    // texels: that one is SDL's to draw.
-    if (box != dst) return box.Empty();
-    CopyWith(d.blend ? Op::BlendTinted : (tinted ? Op::WriteTinted : Op::Write), target, box, texture, src, dx, dy,
-             &across, &down, d.color);
     return true;
+}
+
+PixelBox OwnClip(const SurfaceView& target, const DrawCommand& d) {
+    const PixelBox surface{0, 0, target.width, target.height};
+    return d.clipped ? d.clip.Intersect(surface) : surface;
 }
 
 }  // namespace
@@ -597,8 +665,9 @@ void DrawTurnedQuad(const SurfaceView& target, const PixelBox& clip, const Textu
         int x0 = quadX0, x1 = quadX1;
         Inside(baseS, stepS, static_cast<int64_t>(limitS), x0, x1);
         Inside(baseT, stepT, static_cast<int64_t>(limitT), x0, x1);
-        if (x0 >= x1) continue;
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch;
+        if (y + 1 < y1) Prefetch(out + target.pitch + quadX0, out + target.pitch + quadX1);
+        if (x0 >= x1) continue;
         int64_t s = baseS + stepS * x0, t = baseT + stepT * x0;
         // The row's texels gathered a run at a time, then drawn as an unscaled copy draws them.
         for (int x = x0; x < x1;) {
@@ -630,8 +699,10 @@ void StretchSmoothly(const Texture& texture, const std::array<int, 4>& src, int 
     }
 }
 
-bool DrawOnSurface(const SurfaceView& target, const DrawCommand& d, const PixelBox& area) {
-    const PixelBox clip = (d.clipped ? d.clip.Intersect(area) : area).Intersect({0, 0, target.width, target.height});
+namespace {
+
+bool Draw(const SurfaceView& target, const DrawCommand& d, const PixelBox& area, bool partOfWhole) {
+    const PixelBox clip = OwnClip(target, d).Intersect(area);
     switch (d.kind) {
         case DrawCommand::Kind::Fill: {
             // SDL's software fill takes whole pixels, at least one.
@@ -642,13 +713,38 @@ bool DrawOnSurface(const SurfaceView& target, const DrawCommand& d, const PixelB
             return true;
         }
         case DrawCommand::Kind::Copy:
-            return Copy(target, clip, d);
+            return partOfWhole ? Copy(target, OwnClip(target, d), area, d) : Copy(target, clip, clip, d);
         case DrawCommand::Kind::Turned: {
             if (!d.texture) return false;
             const Vec2 corners[4] = {{d.points[0], d.points[1]}, {d.points[2], d.points[3]}, {d.points[4], d.points[5]},
                                      {d.points[6], d.points[7]}};
             DrawTurnedQuad(target, clip, *d.texture, d.src, corners, d.color, d.blend);
             return true;
+        }
+        case DrawCommand::Kind::CopyEx:
+        case DrawCommand::Kind::Geometry:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DrawOnSurface(const SurfaceView& target, const DrawCommand& d, const PixelBox& area) {
+    return Draw(target, d, area, false);
+}
+
+bool DrawPartOnSurface(const SurfaceView& target, const DrawCommand& d, const PixelBox& area) {
+    return Draw(target, d, area, true);
+}
+
+bool DrawsEveryPartOnSurface(int width, int height, const DrawCommand& d) {
+    switch (d.kind) {
+        case DrawCommand::Kind::Fill: return true;
+        case DrawCommand::Kind::Turned: return d.texture != nullptr;
+        case DrawCommand::Kind::Copy: {
+            const SurfaceView size{nullptr, width, height, width};
+            return PlanCopy(width, height, OwnClip(size, d), d).ours;
         }
         case DrawCommand::Kind::CopyEx:
         case DrawCommand::Kind::Geometry:

@@ -42,4 +42,13 @@ void StretchSmoothly(const Texture& texture, const std::array<int, 4>& src, int 
 // The colour channels written never depend on the surface's alpha byte.
 bool DrawOnSurface(const SurfaceView& target, const DrawCommand& command, const PixelBox& area);
 
+// As DrawOnSurface, but `area` is a part of the surface being drawn again, not a clip SDL
+// would see: inside it the pixels are exactly those of the command drawn with no area. So a
+// stretched copy that the area cuts is ours too (SDL would move its texels); one that its own
+// clip cuts inside the surface is still left to SDL.
+bool DrawPartOnSurface(const SurfaceView& target, const DrawCommand& command, const PixelBox& area);
+// Whether DrawPartOnSurface draws the command itself in every area of a surface of that size
+// (so a frame redrawn in parts never needs to draw it whole around a part).
+bool DrawsEveryPartOnSurface(int width, int height, const DrawCommand& command);
+
 }  // namespace engine
